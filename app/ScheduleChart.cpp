@@ -2,6 +2,7 @@
 
 #include "ErrorHandler.h"
 #include "FileNames.h"
+#include "WholeFile.h"
 #include "Errors.h"
 #include "Field.h"
 #include "Format.h"
@@ -210,9 +211,9 @@ ScheduleChartData ChartDataOf(const GroupedTableModel &payment, const GroupedTab
 
 TfrmChart::TfrmChart(const GroupedTableModel &payment, const GroupedTableModel &prepayment,
                      std::function<QString()> mortgageName, const calvora::RegionalSettings &settings,
-                     QWidget *parent)
+                     calvora::platform::KeptFiles kept, QWidget *parent)
     : QDialog(parent), m_payment(&payment), m_prepayment(&prepayment),
-      m_mortgageName(std::move(mortgageName)), m_settings(settings)
+      m_mortgageName(std::move(mortgageName)), m_settings(settings), m_kept(std::move(kept))
 {
     setObjectName(QStringLiteral("frmChart"));
     resize(720, 600);
@@ -504,7 +505,7 @@ void TfrmChart::saveImage(const QString &path)
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG"))
         throw calvora::Error("The chart could not be made into a PNG picture.");
-    calvora::platform::writeWholeFile(path, bytes, QStringLiteral("chart"));
+    calvora::platform::writeWholeFile(path, bytes, QStringLiteral("chart"), m_kept);
 }
 
 void TfrmChart::btnSaveClick()
@@ -512,11 +513,11 @@ void TfrmChart::btnSaveClick()
     // The picture goes to exactly the file chosen (the dialog asked about
     // replacing that one); it is PNG whatever the name ends in.
     const QString name = m_mortgageName ? m_mortgageName() : QString();
-    const QString path = calvora::platform::askSaveFileName(
+    const QString path = calvora::platform::askSaveTarget(
         this, QStringLiteral("Save as PNG"),
         calvora::platform::suggestedSavePath(calvora::platform::fileNamePart(name, QStringLiteral("Schedule")) +
                                              QStringLiteral(" - Chart.png")),
-        QStringLiteral("PNG pictures (*.png);;All files (*)"));
+        QStringLiteral("PNG pictures (*.png);;All files (*)"), m_kept);
     if (path.isEmpty())
         return;
     saveImage(path);

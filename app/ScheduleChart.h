@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "RegionalSettings.h"
+#include "WholeFile.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -81,10 +82,12 @@ class TfrmChart : public QDialog
 
 public:
     // mortgageName gives the selected mortgage's name for the title each
-    // time the chart is drawn; it must not throw.
+    // time the chart is drawn; it must not throw. A picture is never saved
+    // over one of the kept files.
     TfrmChart(const calvora::platform::GroupedTableModel &payment,
               const calvora::platform::GroupedTableModel &prepayment, std::function<QString()> mortgageName,
-              const calvora::RegionalSettings &settings, QWidget *parent = nullptr);
+              const calvora::RegionalSettings &settings, calvora::platform::KeptFiles kept,
+              QWidget *parent = nullptr);
     ~TfrmChart() override;
 
     // Reads the schedule from the views and draws it.
@@ -116,6 +119,7 @@ private:
     QPointer<const calvora::platform::GroupedTableModel> m_prepayment;
     std::function<QString()> m_mortgageName;
     calvora::RegionalSettings m_settings;
+    calvora::platform::KeptFiles m_kept;
     ScheduleChartData m_data;
 
     QChartView *chvBalance = nullptr;

@@ -13,6 +13,12 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPaintEngine>
+#include <QPdfWriter>
+
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
@@ -536,32 +542,31 @@ ScheduleTitle ScheduleTitleOf(const Query &mortgage, bool prepaymentView, const 
     return title;
 }
 
-int PrintSchedule(QPrinter &printer, const GroupedTableModel &view, const ScheduleTitle &title)
+namespace {
+
+QString documentName(const ScheduleTitle &title)
 {
-    // The whole layout first, so that every page knows how many there are
-    // and a page too small for the table prints nothing.
-    const SchedulePainter schedule(printer, view, title);
+    return title.heading.isEmpty() ? title.schedule : title.heading + QStringLiteral(" - ") + title.schedule;
+}
+
+// Lays out the whole schedule first, so that every page knows how many there
+// are and a page too small for the table paints nothing, then paints it.
+int paintSchedule(QPagedPaintDevice &device, const GroupedTableModel &view, const ScheduleTitle &title,
+                  const std::function<Error()> &cannotBegin)
+{
+    const SchedulePainter schedule(device, view, title);
     if (schedule.rowsOnPage() < 2)
         throw Error(
             "The page is too small to print the schedule on; choose a larger paper size or smaller margins.");
     const std::vector<Page> pages = paginate(blocksOf(view), std::max(0, schedule.rowsOnFirstPage()),
                                              schedule.rowsOnPage(), schedule.hasTotals());
-
-    if (printer.docName().isEmpty())
-        printer.setDocName(title.heading.isEmpty() ? title.schedule
-                                                   : title.heading + QStringLiteral(" - ") + title.schedule);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            throw Error(QStringLiteral("Cannot write the schedule to %1.")
-                            .arg(printer.outputFileName())
-                            .toStdString());
-        throw Error("The schedule could not be printed: the printer could not be opened.");
-    }
+    if (!painter.begin(&device))
+        throw cannotBegin();
     const int count = int(pages.size());
     for (int page = 0; page < count; ++page) {
         if (page > 0)
-            printer.newPage();
+            device.newPage();
         schedule.paintPage(painter, pages[std::size_t(page)], page + 1, count);
     }
     if (!painter.end())
@@ -569,24 +574,102 @@ int PrintSchedule(QPrinter &printer, const GroupedTableModel &view, const Schedu
     return count;
 }
 
-int SaveSchedulePdf(const QString &fileName, const GroupedTableModel &view, const ScheduleTitle &title)
+// The schedule as the bytes of a PDF file, laid out on the page and at the
+// resolution given.
+QByteArray schedulePdf(const QPageLayout &layout, int resolution, const QString &documentTitle,
+                       const GroupedTableModel &view, const ScheduleTitle &title, int &pages)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setPageMargins(DefaultMargins, QPageLayout::Millimeter);
-    return PrintSchedule(printer, view, title);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
+        writer.setTitle(documentTitle);
+        writer.setCreator(QCoreApplication::applicationName());
+        pages = paintSchedule(writer, view, title,
+                              [] { return Error("The schedule could not be made into a PDF file."); });
+    }
+    return bytes;
 }
 
-QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const GroupedTableModel &view, ScheduleTitle title)
+} // namespace
+
+bool PrintsToPdfFile(const QPrinter &printer)
+{
+    // A preview paints on its own engine; only the real run writes a file.
+    const QPaintEngine *engine = printer.paintEngine();
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && engine &&
+           engine->type() == QPaintEngine::Pdf;
+}
+
+int PrintSchedule(QPrinter &printer, const GroupedTableModel &view, const ScheduleTitle &title,
+                  const calvora::platform::KeptFiles &kept)
+{
+    if (printer.docName().isEmpty())
+        printer.setDocName(documentName(title));
+    if (PrintsToPdfFile(printer)) {
+        // The PDF is made whole in memory and then takes the file's place,
+        // so a full disk or a failure part-way never leaves half a file.
+        int pages = 0;
+        const QByteArray bytes =
+            schedulePdf(printer.pageLayout(), printer.resolution(), printer.docName(), view, title, pages);
+        calvora::platform::writeWholeFile(printer.outputFileName(), bytes, QStringLiteral("schedule"), kept);
+        return pages;
+    }
+    return paintSchedule(printer, view, title, [] {
+        return Error("The schedule could not be printed: the printer could not be opened.");
+    });
+}
+
+int SaveSchedulePdf(const QString &fileName, const GroupedTableModel &view, const ScheduleTitle &title,
+                    const calvora::platform::KeptFiles &kept)
+{
+    // The checks come before the work: a refused file is said at once.
+    calvora::platform::checkSaveTarget(fileName, kept);
+    // The page a new PDF printer offers.
+    QPrinter defaults(QPrinter::HighResolution);
+    defaults.setOutputFormat(QPrinter::PdfFormat);
+    defaults.setPageMargins(DefaultMargins, QPageLayout::Millimeter);
+    int pages = 0;
+    const QByteArray bytes =
+        schedulePdf(defaults.pageLayout(), defaults.resolution(), documentName(title), view, title, pages);
+    calvora::platform::writeWholeFile(fileName, bytes, QStringLiteral("schedule"), kept);
+    return pages;
+}
+
+QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const GroupedTableModel &view, ScheduleTitle title,
+                                     calvora::platform::KeptFiles kept)
 {
     auto *dialog = new QPrintPreviewDialog(parent);
     dialog->setObjectName(QStringLiteral("dlgPrintPreview"));
     dialog->setWindowTitle(QStringLiteral("Print Preview - ") + title.schedule);
     dialog->printer()->setPageMargins(DefaultMargins, QPageLayout::Millimeter);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [&view, title = std::move(title)](QPrinter *printer) {
-                         calvora::platform::guarded([&] { PrintSchedule(*printer, view, title); });
+                     [dialog, &view, title = std::move(title), kept = std::move(kept)](QPrinter *printer) {
+                         calvora::platform::guarded([&] { PrintRequested(*printer, dialog, view, title, kept); });
                      });
     return dialog;
+}
+
+void PrintRequested(QPrinter &printer, QWidget *parent, const GroupedTableModel &view, const ScheduleTitle &title,
+                    const calvora::platform::KeptFiles &kept)
+{
+    if (PrintsToPdfFile(printer)) {
+        // A file the print dialog named that may not be written is said at
+        // once, and the person picks another one (or cancels).
+        try {
+            calvora::platform::checkSaveTarget(printer.outputFileName(), kept);
+        } catch (const Error &refused) {
+            calvora::platform::showError(QString::fromUtf8(refused.what()));
+            const QString path = calvora::platform::askSaveTarget(parent, QStringLiteral("Save as PDF"),
+                                                                  printer.outputFileName(),
+                                                                  QStringLiteral("PDF files (*.pdf)"), kept);
+            if (path.isEmpty())
+                return;
+            printer.setOutputFileName(path);
+        }
+    }
+    PrintSchedule(printer, view, title, kept);
 }

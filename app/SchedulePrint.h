@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RegionalSettings.h"
+#include "WholeFile.h"
 
 #include <QString>
 
@@ -40,20 +41,31 @@ ScheduleTitle ScheduleTitleOf(const calvora::store::Query &mortgage, bool prepay
                               const calvora::RegionalSettings &settings);
 
 // Lays out and paints the schedule on the printer, at the printer's own
-// resolution, and returns the number of pages. Throws calvora::Error with a
-// clear message when the printer cannot be opened (a PDF file that cannot be
-// written); nothing is printed then.
+// resolution, and returns the number of pages. A printer that prints to a
+// PDF file gets the file written whole or not at all, never over a kept
+// file. Throws calvora::Error with a clear message when the printer cannot be
+// opened or the file cannot be written; nothing is printed then.
 int PrintSchedule(QPrinter &printer, const calvora::platform::GroupedTableModel &view,
-                  const ScheduleTitle &title);
+                  const ScheduleTitle &title, const calvora::platform::KeptFiles &kept);
 
-// Writes the schedule to a PDF file on the default page size and returns the
-// number of pages. Throws calvora::Error when the file cannot be written.
+// Whether the printer writes a PDF file (a print dialog's "print to file"),
+// not a preview or a printer.
+bool PrintsToPdfFile(const QPrinter &printer);
+
+// Writes the schedule to a PDF file on the default page size and returns the number of
+// pages. Throws calvora::Error when the file may not or cannot be written.
 int SaveSchedulePdf(const QString &fileName, const calvora::platform::GroupedTableModel &view,
-                    const ScheduleTitle &title);
+                    const ScheduleTitle &title, const calvora::platform::KeptFiles &kept);
 
 // A print preview of the schedule, not yet shown: the caller runs it with
 // exec() (its Print button prints or saves as PDF through the print dialog)
 // and deletes it afterwards. The view must outlive the dialog; failures while
 // painting go to the application's error handler.
 QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const calvora::platform::GroupedTableModel &view,
-                                     ScheduleTitle title);
+                                     ScheduleTitle title, calvora::platform::KeptFiles kept);
+
+// What the preview does when it paints or prints: a PDF file named in the
+// print dialog that may not be written (the database, a device) is refused
+// with a message and the person is asked for another file.
+void PrintRequested(QPrinter &printer, QWidget *parent, const calvora::platform::GroupedTableModel &view,
+                    const ScheduleTitle &title, const calvora::platform::KeptFiles &kept);

@@ -8,6 +8,7 @@
 #include "ImageList.h"
 #include "Query.h"
 #include "RegionalSettings.h"
+#include "WholeFile.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -104,6 +105,9 @@ public:
     calvora::platform::GroupedTableModel *currentScheduleView();
     // Asks for a file and writes the view as CSV to it.
     void exportSchedule(const calvora::platform::GroupedTableModel &view);
+    // The files no export, picture or PDF may replace: the database file and
+    // the files SQLite keeps beside it.
+    calvora::platform::KeptFiles keptFiles() const;
     // Writes the view as CSV to path, replacing the file only once the whole
     // text is written; throws with the reason when it cannot.
     void exportScheduleTo(const calvora::platform::GroupedTableModel &view, const QString &path) const;

@@ -7,6 +7,7 @@
 #include "DBGrid.h"
 #include "ErrorHandler.h"
 #include "FileNames.h"
+#include "WholeFile.h"
 #include "Errors.h"
 #include "Field.h"
 #include "ScheduleViews.h"
@@ -184,6 +185,8 @@ void TfrmMain::placeReportButtons()
     }
 }
 
+platform::KeptFiles TfrmMain::keptFiles() const { return platform::KeptFiles::ofDatabase(MainConnection.databasePath()); }
+
 GroupedTableModel *TfrmMain::currentScheduleView()
 {
     switch (ui->pgMort->currentIndex()) {
@@ -206,8 +209,8 @@ void TfrmMain::exportSchedule(const GroupedTableModel &view)
     const QString title = &view == &tvPrepay ? QStringLiteral("Prepayment Schedule") : QStringLiteral("Payment Schedule");
     const QString suggested = platform::suggestedSavePath(platform::fileNamePart(name, QStringLiteral("Mortgage")) +
                                                           QStringLiteral(" - ") + title + QStringLiteral(".csv"));
-    const QString path = platform::askSaveFileName(this, QStringLiteral("Export ") + title, suggested,
-                                                   QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = platform::askSaveTarget(this, QStringLiteral("Export ") + title, suggested,
+                                                 QStringLiteral("CSV files (*.csv);;All files (*)"), keptFiles());
     if (path.isEmpty())
         return;
     exportScheduleTo(view, path);
@@ -215,7 +218,7 @@ void TfrmMain::exportSchedule(const GroupedTableModel &view)
 
 void TfrmMain::exportScheduleTo(const GroupedTableModel &view, const QString &path) const
 {
-    platform::writeWholeFile(path, report::ExportCsv(view), QStringLiteral("schedule"));
+    platform::writeWholeFile(path, report::ExportCsv(view), QStringLiteral("schedule"), keptFiles());
 }
 
 void TfrmMain::printSchedule(const GroupedTableModel &view)
@@ -224,7 +227,8 @@ void TfrmMain::printSchedule(const GroupedTableModel &view)
     if (!qMortgage.isActive() || (qMortgage.isEmpty() && qMortgage.state() != store::Query::State::Insert))
         throw Error("There is no mortgage to print.");
     std::unique_ptr<QPrintPreviewDialog> preview(
-        PreviewSchedule(this, view, ScheduleTitleOf(qMortgage, &view == &tvPrepay, MainConnection.regionalSettings())));
+        PreviewSchedule(this, view, ScheduleTitleOf(qMortgage, &view == &tvPrepay, MainConnection.regionalSettings()),
+                        keptFiles()));
     platform::execModal(*preview);
 }
 
@@ -237,7 +241,7 @@ void TfrmMain::showChart()
                 const bool named = qMortgage.isActive() && !qMortgage.field(u"MortgageName").isForeign();
                 return named ? qMortgage.field(u"MortgageName").asString() : QString();
             },
-            MainConnection.regionalSettings(), this);
+            MainConnection.regionalSettings(), keptFiles(), this);
         m_chart->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_chart->show();

@@ -1370,7 +1370,7 @@ void chartBuild(const QString &folder)
 
     TfrmChart chart(
         form.tvAmort, form.tvPrepay, [&form] { return form.qMortgage.field(u"MortgageName").asString(); },
-        RegionalSettings::usEnglish(), &form);
+        RegionalSettings::usEnglish(), form.keptFiles(), &form);
     chart.show();
     QCoreApplication::processEvents();
 

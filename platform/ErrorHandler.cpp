@@ -104,7 +104,7 @@ QString askSaveFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 
-void setNextSaveFileNames(std::initializer_list<QString> paths)
+void setNextSaveFileNames(const QStringList &paths)
 {
     saveFileNames().assign(paths.begin(), paths.end());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,6 +41,6 @@ int queuedModalResults();
 // path, or an empty text when the person cancels. Tests queue the answers
 // (an empty text cancels) instead of showing the dialog.
 QString askSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);
-void setNextSaveFileNames(std::initializer_list<QString> paths);
+void setNextSaveFileNames(const QStringList &paths);
 
 } // namespace calvora::platform

@@ -1,9 +1,6 @@
 #include "FileNames.h"
 
-#include "Errors.h"
-
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace calvora::platform {
@@ -25,16 +22,6 @@ QString suggestedSavePath(const QString &fileName)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(fileName);
-}
-
-void writeWholeFile(const QString &path, const QByteArray &bytes, const QString &what)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(QStringLiteral("Cannot write the %1 to %2: %3")
-                        .arg(what, QDir::toNativeSeparators(path), file.errorString())
-                        .toStdString());
-    }
 }
 
 } // namespace calvora::platform

@@ -68,7 +68,7 @@ public:
         chart = std::make_unique<TfrmChart>(
             window->tvAmort, window->tvPrepay,
             [this] { return window->qMortgage.field(u"MortgageName").asString(); },
-            RegionalSettings::usEnglish(), window.get());
+            RegionalSettings::usEnglish(), window->keptFiles(), window.get());
         chart->show();
         return *chart;
     }
@@ -391,7 +391,7 @@ void TestChart::unwritablePictureGivesAMessage()
         chart.saveImage(path);
         QFAIL("a picture in a missing folder was written");
     } catch (const Error &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write the chart to %1: ").arg(path)),
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write the chart to %1. ").arg(path)),
                  e.what());
     }
     QVERIFY(!QFile::exists(path));

@@ -218,7 +218,7 @@ void TestPrint::printedSchedule()
         QPageLayout(paper, QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point));
     const int count = PrintSchedule(
         printer, view,
-        ScheduleTitleOf(window.qMortgage, prepayment, window.MainConnection.regionalSettings()));
+        ScheduleTitleOf(window.qMortgage, prepayment, window.MainConnection.regionalSettings()), window.keptFiles());
     QCOMPARE(fileHash(f.store.path()), fileBefore); // printing only reads
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
 
@@ -378,14 +378,15 @@ void TestPrint::unwritablePdfFileGivesAMessage()
     TfrmMain &window = f.showWithSchedule();
     const QString path = f.store.folder() + QStringLiteral("/no such folder/schedule.pdf");
     QString message;
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     try {
         SaveSchedulePdf(path, window.tvAmort,
-                        ScheduleTitleOf(window.qMortgage, false, window.MainConnection.regionalSettings()));
+                        ScheduleTitleOf(window.qMortgage, false, window.MainConnection.regionalSettings()),
+                        window.keptFiles());
     } catch (const Error &e) {
         message = QString::fromUtf8(e.what());
     }
-    QCOMPARE(message, QStringLiteral("Cannot write the schedule to %1.").arg(path));
+    QCOMPARE(message, QStringLiteral("Cannot write the schedule to %1. The folder %2 does not exist.")
+                          .arg(path, QFileInfo(path).absolutePath()));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -395,7 +396,7 @@ void TestPrint::previewShowsEveryPage()
     TfrmMain &window = f.showWithSchedule();
     const ScheduleTitle title =
         ScheduleTitleOf(window.qMortgage, true, window.MainConnection.regionalSettings());
-    std::unique_ptr<QPrintPreviewDialog> dialog(PreviewSchedule(&window, window.tvPrepay, title));
+    std::unique_ptr<QPrintPreviewDialog> dialog(PreviewSchedule(&window, window.tvPrepay, title, window.keptFiles()));
     dialog->resize(900, 700);
     dialog->show();
     auto *preview = dialog->findChild<QPrintPreviewWidget *>();
@@ -407,7 +408,7 @@ void TestPrint::previewShowsEveryPage()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(f.pdfPath());
     printer.setPageLayout(dialog->printer()->pageLayout());
-    const int count = PrintSchedule(printer, window.tvPrepay, title);
+    const int count = PrintSchedule(printer, window.tvPrepay, title, window.keptFiles());
     QTRY_COMPARE(preview->pageCount(), count);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
     dialog->grab().save(QDir::temp().filePath(QStringLiteral("calvora-print-preview.png")));
