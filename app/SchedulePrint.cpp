@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "GroupedTableModel.h"
 #include "Query.h"
+#include "ScheduleBasis.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ const QColor HeaderColour(0xEE, 0xF1, 0xE7);
 const QColor FooterColour(0xD7, 0xDF, 0xC8);
 const QColor FooterText(Qt::black);
 const QColor GridLine(0xC6, 0xCE, 0xB6);
+const QColor WarningText(0x9C, 0x1C, 0x1C);
 
 // The grids draw their texts in an 11 px font, which is 8.25 points on a
 // screen of 96 dots per inch; the printed table reads the same at that size.
@@ -284,8 +286,21 @@ private:
         const QFontMetricsF heading(m_heading, &m_device);
         const QFontMetricsF schedule(m_schedule, &m_device);
         const int itemRows = int(m_title.items.size() + 1) / 2;
-        return heading.height() + schedule.height() + points(6) + itemRows * m_rowHeight + points(10);
+        return heading.height() + schedule.height() + points(6) + warningHeight() + itemRows * m_rowHeight +
+               points(10);
     }
+
+    // The warning of a schedule made for other inputs, wrapped across the page.
+    QRectF warningRect(double top) const
+    {
+        if (m_title.warning.isEmpty())
+            return QRectF(0, top, m_pageWidth, 0);
+        const QFontMetricsF metrics(m_label, &m_device);
+        const QRectF bounds =
+            metrics.boundingRect(QRectF(0, 0, m_pageWidth, 1e9), Qt::TextWordWrap | Qt::AlignLeft, m_title.warning);
+        return QRectF(0, top, m_pageWidth, std::ceil(bounds.height()) + points(6));
+    }
+    double warningHeight() const { return warningRect(0).height(); }
 
     void paintTitle(QPainter &painter) const
     {
@@ -301,6 +316,14 @@ private:
         painter.drawText(QRectF(0, y, m_pageWidth, schedule.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          m_title.schedule);
         y += schedule.height() + points(6);
+        if (!m_title.warning.isEmpty()) {
+            const QRectF warning = warningRect(y);
+            painter.setFont(m_label);
+            painter.setPen(WarningText);
+            painter.drawText(warning, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_title.warning);
+            painter.setPen(Qt::black);
+            y += warning.height();
+        }
 
         // The figures in two columns of caption and value, read across.
         const QFontMetricsF metrics(m_table, &m_device);
@@ -486,14 +509,74 @@ private:
 
 } // namespace
 
-ScheduleTitle ScheduleTitleOf(const Query &mortgage, bool prepaymentView, const RegionalSettings &settings)
+namespace {
+
+QString monthsText(qint64 count, const RegionalSettings &settings)
+{
+    return qt(calvora::formatFloat(",0", static_cast<long double>(count), settings)) +
+           (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
+}
+
+QString payoffText(qint64 months, bool hasFirst, calvora::DateTime first, const RegionalSettings &settings)
+{
+    if (months <= 0)
+        return QStringLiteral("Not within the term");
+    if (hasFirst && months <= 12 * 9999)
+        return qt(calvora::formatDate("mmm yyyy", calvora::incMonth(first, int(months - 1)), settings)) +
+               QStringLiteral(" (") + monthsText(months, settings) + QLatin1Char(')');
+    return monthsText(months, settings);
+}
+
+// The items of a schedule made for other inputs than the record's: the
+// inputs it was made for, read from its months.
+std::vector<std::pair<QString, QString>> itemsMadeFor(const calvora::report::ScheduleBasis &basis,
+                                                      bool prepaymentView, const RegionalSettings &settings)
+{
+    auto money = [&settings](calvora::Currency amount) { return qt(calvora::formatMoney(amount, settings)); };
+    std::vector<std::pair<QString, QString>> items{
+        {QStringLiteral("Loan amount"), money(basis.loanAmount)},
+        {QStringLiteral("Interest rate"),
+         qt(calvora::formatFloat("0.######", static_cast<long double>(basis.interestRate()), settings)) +
+             QLatin1Char('%')},
+        {QStringLiteral("Term"), monthsText(basis.months, settings)},
+        {QStringLiteral("First payment"), qt(calvora::formatDate("mmm yyyy", basis.firstMonth, settings))},
+        {QStringLiteral("Monthly payment"), money(basis.monthlyPayment)},
+    };
+    if (prepaymentView) {
+        QString saved;
+        try {
+            saved = money(basis.interestSaved());
+        } catch (const Error &) {
+            saved = QStringLiteral("beyond the largest amount");
+        }
+        items.insert(items.end(),
+                     {
+                         {QStringLiteral("Prepayment"),
+                          basis.prepayment ? money(*basis.prepayment) : QStringLiteral("paid off in the first month")},
+                         {QStringLiteral("Paid off"), payoffText(basis.payoffMonth, true, basis.firstMonth, settings)},
+                         {QStringLiteral("Interest saved"), saved},
+                     });
+    }
+    return items;
+}
+
+} // namespace
+
+ScheduleTitle ScheduleTitleOf(const Query &mortgage, const GroupedTableModel &view, const RegionalSettings &settings)
 {
     if (!mortgage.isActive() || mortgage.currentRow() < 0)
         throw Error("There is no mortgage to print.");
+    const bool prepaymentView = calvora::report::IsPrepaymentView(view);
     ScheduleTitle title;
     title.heading = mortgage.field(u"MortgageName").displayText();
     title.schedule =
         prepaymentView ? QStringLiteral("Prepayment Schedule") : QStringLiteral("Payment Schedule");
+    const calvora::report::ScheduleBasis basis = calvora::report::ReadScheduleBasis(view);
+    title.warning = calvora::report::StaleScheduleNote(basis, view, mortgage);
+    if (!title.warning.isEmpty()) {
+        title.items = itemsMadeFor(basis, prepaymentView, settings);
+        return title;
+    }
 
     const Field &rate = mortgage.field(u"InterestRate");
     const Field &term = mortgage.field(u"TermInMonth");
@@ -504,10 +587,7 @@ ScheduleTitle ScheduleTitleOf(const Query &mortgage, bool prepaymentView, const 
                                              .arg(mortgage.field(u"StartMonth").displayText(),
                                                   mortgage.field(u"StartYear").displayText())
                                              .trimmed();
-    auto months = [&settings](qint64 count) {
-        return qt(calvora::formatFloat(",0", static_cast<long double>(count), settings)) +
-               (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
-    };
+    auto months = [&settings](qint64 count) { return monthsText(count, settings); };
 
     title.items = {
         {QStringLiteral("Loan amount"), moneyText(mortgage.field(u"LoanAmount"), settings)},
@@ -519,18 +599,9 @@ ScheduleTitle ScheduleTitleOf(const Query &mortgage, bool prepaymentView, const 
     };
     if (prepaymentView) {
         const Field &actualTerm = mortgage.field(u"ActualTerm");
-        QString payoff;
-        if (actualTerm.isForeign()) {
-            payoff = actualTerm.displayText();
-        } else if (const qint64 months_ = actualTerm.asInteger(); months_ <= 0) {
-            payoff = QStringLiteral("Not within the term");
-        } else if (hasFirst && months_ <= 12 * 9999) {
-            payoff =
-                qt(calvora::formatDate("mmm yyyy", calvora::incMonth(first, int(months_ - 1)), settings)) +
-                QStringLiteral(" (") + months(months_) + QLatin1Char(')');
-        } else {
-            payoff = months(months_);
-        }
+        const QString payoff = actualTerm.isForeign()
+                                   ? actualTerm.displayText()
+                                   : payoffText(actualTerm.asInteger(), hasFirst, first, settings);
         title.items.insert(
             title.items.end(),
             {

@@ -31,13 +31,18 @@ struct ScheduleTitle
     QString heading;  // the mortgage's name
     QString schedule; // "Payment Schedule" or "Prepayment Schedule"
     std::vector<std::pair<QString, QString>> items;
+    // Said under the heading when the schedule no longer matches its
+    // mortgage's inputs; the items then show what it was made for.
+    QString warning;
 };
 
-// The title of the current mortgage record: loan amount, rate, term, first
-// payment month and monthly payment, and for the prepayment view also the
-// prepayment, the payoff month and the interest saved. A value that does not
-// fit its column shows as stored. Reads the record only.
-ScheduleTitle ScheduleTitleOf(const calvora::store::Query &mortgage, bool prepaymentView,
+// The title of the view's schedule of the current mortgage record: loan
+// amount, rate, term, first payment month and monthly payment, and for the
+// prepayment view also the prepayment, the payoff month and the interest
+// saved. A value that does not fit its column shows as stored. When the
+// schedule was made for other inputs than the record holds now, the title
+// says so and shows the inputs it was made for.
+ScheduleTitle ScheduleTitleOf(const calvora::store::Query &mortgage, const calvora::platform::GroupedTableModel &view,
                               const calvora::RegionalSettings &settings);
 
 // Lays out and paints the schedule on the printer, at the printer's own

@@ -10,6 +10,7 @@
 #include "Images16.h"
 #include "SchedulePages.h"
 #include "ScheduleViews.h"
+#include "ScheduleBasis.h"
 #include "Transaction.h"
 #include "StoreError.h"
 #include "About.h"
@@ -86,8 +87,18 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, const QString &databaseFold
     // Calculate follows the rate and the term as soon as they reach their
     // columns, also when the edit's text does not change on the way (a rate
     // typed and left shows the same text it was typed as).
-    qMortgage.field(u"InterestRate").onChange = [this](Field &) { edtFieldChange(); };
-    qMortgage.field(u"TermInMonth").onChange = [this](Field &) { edtFieldChange(); };
+    qMortgage.field(u"InterestRate").onChange = [this](Field &) {
+        edtFieldChange();
+        UpdateReconciliation();
+    };
+    qMortgage.field(u"TermInMonth").onChange = [this](Field &) {
+        edtFieldChange();
+        UpdateReconciliation();
+    };
+    // The line under each schedule says when the schedule no longer matches
+    // what the mortgage reads.
+    for (const char16_t *column : {u"StartYear", u"StartMonth", u"MonthlyPayment", u"Prepayment"})
+        qMortgage.field(column).onChange = [this](Field &) { UpdateReconciliation(); };
 
     ui->dgMortgage->addColumn(QStringLiteral("MortgageName"), QStringLiteral("Mortgages"), 20);
     // The docked list: names edited in place, no frame shown.
@@ -590,14 +601,7 @@ void TfrmMain::replaceSchedule()
     store::ExecuteSql(MainConnection,
                       qt(formatStatement("DELETE FROM tblAmortization WHERE MortgageID=%d", {std::int64_t(id)})));
 
-    ScheduleInputs inputs;
-    inputs.loanAmount = qMortgage.field(u"LoanAmount").asCurrency();
-    inputs.monthlyPayment = qMortgage.field(u"MonthlyPayment").asCurrency();
-    inputs.prepayment = qMortgage.field(u"Prepayment").asCurrency();
-    inputs.interestRate = qMortgage.field(u"InterestRate").asDouble();
-    inputs.startYear = std::int32_t(qMortgage.field(u"StartYear").asInteger());
-    inputs.startMonth = std::int32_t(qMortgage.field(u"StartMonth").asInteger());
-    inputs.termInMonth = std::int32_t(qMortgage.field(u"TermInMonth").asInteger());
+    const ScheduleInputs inputs = report::ScheduleInputsOf(qMortgage);
     // A start that forms no date fails before any row is written.
     ScheduleStartDate(inputs);
 
@@ -723,12 +727,7 @@ void TfrmMain::RunningTotalText(const platform::GroupedTableModel &view, QString
         const int running = view.columnIndex(runningColumn);
         if (running < 0)
             return;
-        const QString &summed = view.column(running).runningTotalOf;
-        int column = -1;
-        for (int c = 0; c < view.columnCountTotal() && column < 0; ++c) {
-            if (view.column(c).field == summed)
-                column = c;
-        }
+        const int column = view.columnOfField(view.column(running).runningTotalOf);
         if (column < 0)
             return;
         // The exact sum, formatted without passing through a double.

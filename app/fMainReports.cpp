@@ -11,6 +11,7 @@
 #include "Errors.h"
 #include "Field.h"
 #include "ScheduleViews.h"
+#include "ScheduleBasis.h"
 #include "TableExport.h"
 #include "ScheduleChart.h"
 #include "SchedulePrint.h"
@@ -218,7 +219,8 @@ void TfrmMain::exportSchedule(const GroupedTableModel &view)
 
 void TfrmMain::exportScheduleTo(const GroupedTableModel &view, const QString &path) const
 {
-    platform::writeWholeFile(path, report::ExportCsv(view), QStringLiteral("schedule"), keptFiles());
+    platform::writeWholeFile(path, report::ExportCsv(view, report::StaleScheduleNote(view, qMortgage)),
+                             QStringLiteral("schedule"), keptFiles());
 }
 
 void TfrmMain::printSchedule(const GroupedTableModel &view)
@@ -227,8 +229,7 @@ void TfrmMain::printSchedule(const GroupedTableModel &view)
     if (!qMortgage.isActive() || (qMortgage.isEmpty() && qMortgage.state() != store::Query::State::Insert))
         throw Error("There is no mortgage to print.");
     std::unique_ptr<QPrintPreviewDialog> preview(
-        PreviewSchedule(this, view, ScheduleTitleOf(qMortgage, &view == &tvPrepay, MainConnection.regionalSettings()),
-                        keptFiles()));
+        PreviewSchedule(this, view, ScheduleTitleOf(qMortgage, view, MainConnection.regionalSettings()), keptFiles()));
     platform::execModal(*preview);
 }
 
@@ -278,6 +279,11 @@ QString TfrmMain::reconciliationText(const GroupedTableModel &view) const
 {
     if (!qMortgage.isActive() || view.recordCount() == 0)
         return QString();
+    const report::ScheduleBasis basis = report::ReadScheduleBasis(view);
+    if (!basis.isReadable())
+        return QStringLiteral("This schedule cannot be reconciled: %1.").arg(basis.unreadable);
+    if (const QString stale = report::StaleScheduleNote(basis, view, qMortgage); !stale.isEmpty())
+        return stale;
     const Field &loan = qMortgage.field(u"LoanAmount");
     if (loan.isForeign())
         return QStringLiteral("This schedule cannot be reconciled: the loan amount is not an amount.");

@@ -89,6 +89,15 @@ int GroupedTableModel::columnIndex(QStringView name) const
     return -1;
 }
 
+int GroupedTableModel::columnOfField(QStringView field) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns[i].field.isEmpty() && m_columns[i].field == field)
+            return int(i);
+    }
+    return -1;
+}
+
 QString GroupedTableModel::columnCaption(int index) const
 {
     const Column &c = column(index);
@@ -367,16 +376,14 @@ std::optional<Currency> GroupedTableModel::cellAmount(int position, int column) 
     const Column &c = m_columns.at(std::size_t(column));
     if (c.runningTotalOf.isEmpty())
         return shownAmount(position, column);
-    for (std::size_t summed = 0; summed < m_columns.size(); ++summed) {
-        if (m_columns[summed].field == c.runningTotalOf) {
-            try {
-                return runningTotal(position, int(summed));
-            } catch (const Error &) {
-                return std::nullopt;
-            }
-        }
+    const int summed = columnOfField(c.runningTotalOf);
+    if (summed < 0)
+        return std::nullopt;
+    try {
+        return runningTotal(position, summed);
+    } catch (const Error &) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 std::optional<Currency> GroupedTableModel::groupSum(int group, int summary) const

@@ -76,6 +76,8 @@ public:
     // The columns, in display order. Returns the new column's index.
     int addColumn(Column column);
     int columnIndex(QStringView name) const;
+    // The first column bound to a field of the query; -1 when none is.
+    int columnOfField(QStringView field) const;
     const Column &column(int index) const { return m_columns.at(std::size_t(index)); }
     int columnCountTotal() const { return int(m_columns.size()); }
     QString columnCaption(int index) const;

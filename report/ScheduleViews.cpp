@@ -194,14 +194,8 @@ Reconciliation ReconcileSchedule(const GroupedTableModel &view, QStringView prin
 {
     Reconciliation result;
     result.loanAmount = loanAmount;
-    int principal = -1;
-    int balance = -1;
-    for (int c = 0; c < view.columnCountTotal(); ++c) {
-        if (principal < 0 && view.column(c).field == principalField)
-            principal = c;
-        if (balance < 0 && view.column(c).field == balanceField)
-            balance = c;
-    }
+    const int principal = view.columnOfField(principalField);
+    const int balance = view.columnOfField(balanceField);
     const std::vector<int> &records = view.sortedRecords();
     if (principal < 0 || balance < 0 || records.empty())
         return result;
@@ -213,12 +207,9 @@ Reconciliation ReconcileSchedule(const GroupedTableModel &view, QStringView prin
             result.principalPaid += *paid;
         }
         const std::optional<Currency> left = view.recordAmount(records.back(), balance);
-        const std::optional<Currency> firstPaid = view.recordAmount(records.front(), principal);
-        const std::optional<Currency> firstLeft = view.recordAmount(records.front(), balance);
-        if (!left || !firstPaid || !firstLeft)
+        if (!left)
             return result;
         result.lastBalance = *left;
-        result.openingBalance = *firstPaid + *firstLeft;
     } catch (const Error &) {
         return result; // a sum beyond the money type
     }
@@ -235,10 +226,6 @@ QString ReconciliationText(const Reconciliation &reconciliation, const RegionalS
         const std::string digits = formatFloat(",0.0000;,0.0000", value, settings);
         return (value < Currency() ? "-" : "") + settings.currencySymbol + digits;
     };
-    if (!reconciliation.madeForTheLoan())
-        return QString::fromStdString("This schedule was made for a loan of " +
-                                      amount(reconciliation.openingBalance) + ", not for the loan amount of " +
-                                      amount(reconciliation.loanAmount) + ": Schedule makes it again.");
     const std::string sum = "Principal paid " + amount(reconciliation.principalPaid) + " + balance left by rounding " +
                             amount(reconciliation.lastBalance);
     if (reconciliation.reconciles())

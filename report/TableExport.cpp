@@ -132,7 +132,7 @@ void writeSums(CsvWriter &csv, const GroupedTableModel &view, const Layout &layo
 
 } // namespace
 
-QByteArray ExportCsv(const GroupedTableModel &view)
+QByteArray ExportCsv(const GroupedTableModel &view, const QString &note)
 {
     const Layout layout = layoutOf(view);
     CsvWriter csv;
@@ -142,6 +142,13 @@ QByteArray ExportCsv(const GroupedTableModel &view)
     for (const QString &field : layout.extras)
         csv.text(QStringLiteral("Sum of ") + field);
     csv.endLine();
+    if (!note.isEmpty()) {
+        csv.text(QStringLiteral("note"));
+        csv.text(note);
+        for (std::size_t i = 1; i < layout.shown.size() + layout.extras.size(); ++i)
+            csv.empty();
+        csv.endLine();
+    }
 
     std::vector<GroupedTableModel::AmountKind> kinds;
     for (int column : layout.shown)

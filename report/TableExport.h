@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace calvora::platform {
 class GroupedTableModel;
@@ -19,7 +20,8 @@ namespace calvora::report {
 // column), "month", "year total" (the group footer, under an open group) and
 // last "total" (every footer value). Figures are plain numbers with the four
 // decimals the program holds and "." as decimal point; whole numbers have no
-// decimals; texts are as shown.
-QByteArray ExportCsv(const platform::GroupedTableModel &view);
+// decimals; texts are as shown. A note (a schedule that no longer matches its
+// mortgage) follows the header as a row of its own, "note" and its text.
+QByteArray ExportCsv(const platform::GroupedTableModel &view, const QString &note = QString());
 
 } // namespace calvora::report

@@ -5,6 +5,7 @@
 
 #include "GroupedTableView.h"
 #include "MainWindowFixture.h"
+#include "SchedulePrint.h"
 #include "ScratchSchedule.h"
 #include "TableExport.h"
 #include "DBGrid.h"
@@ -135,6 +136,8 @@ private slots:
     void exportThatCannotBeWritten();
     void reconciliation_data();
     void reconciliation();
+    void staleScheduleSaysSoWhereverItGoes_data();
+    void staleScheduleSaysSoWhereverItGoes();
     void entryPoints();
     void entryPointsWithoutAMortgage_data();
     void entryPointsWithoutAMortgage();
@@ -410,8 +413,8 @@ void TestExport::reconciliation_data()
         "Reconciles: Principal paid $99,999.9769 + balance left by rounding $0.0231 = loan amount $100,000.0000");
     const QString paidOff = QStringLiteral(
         "Reconciles: Principal paid $100,000.0000 + balance left by rounding $0.0000 = loan amount $100,000.0000");
-    const QString outOfDate = QStringLiteral("This schedule was made for a loan of $100,000.0000, not for the loan "
-                                             "amount of $90,000.0000: Schedule makes it again.");
+    const QString outOfDate = QStringLiteral("This schedule was made for a loan of $100,000.00 at 6 %; the mortgage "
+                                             "now reads $90,000.00 at 6 %. Click Schedule to make it again.");
     QTest::newRow("no prepayment") << qint64(0) << QString() << QString() << example << example;
     QTest::newRow("100.00 prepaid") << qint64(1000000) << QString() << QString() << example << paidOff;
     QTest::newRow("paid off in the first month") << qint64(1000000000) << QString() << QString() << example << paidOff;
@@ -424,7 +427,19 @@ void TestExport::reconciliation_data()
         << example;
     QTest::newRow("a month without principal")
         << qint64(0) << QStringLiteral("UPDATE tblAmortization SET ActualPrincipal=NULL WHERE PayDate='2004-06-01'")
-        << QString() << example << QStringLiteral("This schedule cannot be reconciled: a month has no principal or balance.");
+        << QString() << example
+        << QStringLiteral("This schedule cannot be reconciled: the month Jun 2004 cannot be read (its ActualPrincipal "
+                          "has no value).");
+    QTest::newRow("a month whose date cannot be read")
+        << qint64(0) << QStringLiteral("UPDATE tblAmortization SET PayDate='mid-2004' WHERE PayDate='2004-06-01'")
+        << QString()
+        << QStringLiteral("This schedule cannot be reconciled: the month stored as \"mid-2004\" cannot be read as a month.")
+        << QStringLiteral("This schedule cannot be reconciled: the month stored as \"mid-2004\" cannot be read as a month.");
+    QTest::newRow("a first month without its balance")
+        << qint64(0) << QStringLiteral("UPDATE tblAmortization SET PrincipalLeft=NULL WHERE PayDate='2004-01-01'")
+        << QString()
+        << QStringLiteral("This schedule cannot be reconciled: the month Jan 2004 cannot be read (its PrincipalLeft has no value).")
+        << QStringLiteral("This schedule cannot be reconciled: the month Jan 2004 cannot be read (its PrincipalLeft has no value).");
 }
 
 void TestExport::reconciliation()
@@ -458,6 +473,82 @@ void TestExport::reconciliation()
         QCOMPARE(f.line(1), payment);
     else
         QVERIFY(f.line(1).startsWith(QLatin1String("Reconciles: ")));
+}
+
+void TestExport::staleScheduleSaysSoWhereverItGoes_data()
+{
+    QTest::addColumn<QStringList>("typed"); // column=text, typed after the schedule was made
+    QTest::addColumn<QString>("payment");   // the note of the payment schedule; empty: none
+    QTest::addColumn<QString>("prepaid");   // of the prepayment schedule
+
+    const QString end = QStringLiteral(". Click Schedule to make it again.");
+    const QString made = QStringLiteral("This schedule was made for a loan of $100,000.00 at 6 %");
+    QTest::newRow("nothing changed") << QStringList() << QString() << QString();
+    const QString priceAndRate = made + QStringLiteral("; the mortgage now reads $250,000.00 at 9 %") + end;
+    QTest::newRow("price and rate") << QStringList{QStringLiteral("HouseAmount=250000"), QStringLiteral("InterestRate=9")}
+                                    << priceAndRate << priceAndRate;
+    const QString rate = made + QStringLiteral("; the mortgage now reads $100,000.00 at 6.001 %") + end;
+    QTest::newRow("a rate a thousandth higher") << QStringList{QStringLiteral("InterestRate=6.001")} << rate << rate;
+    const QString term =
+        made + QStringLiteral(" over 360 months; the mortgage now reads $100,000.00 at 6 % over 240 months") + end;
+    QTest::newRow("term") << QStringList{QStringLiteral("TermInMonth=240")} << term << term;
+    const QString first = made + QStringLiteral(" from Jan 2004; the mortgage now reads $100,000.00 at 6 % from Mar 2004") + end;
+    QTest::newRow("first month") << QStringList{QStringLiteral("StartMonth=3")} << first << first;
+    const QString payment = made + QStringLiteral(" paying $599.55 a month; the mortgage now reads $100,000.00 at 6 % "
+                                                  "paying $700.00 a month") +
+                            end;
+    QTest::newRow("monthly payment") << QStringList{QStringLiteral("MonthlyPayment=700")} << payment << payment;
+    QTest::newRow("prepayment")
+        << QStringList{QStringLiteral("Prepayment=200")} << QString()
+        << made + QStringLiteral(" with $100.00 prepaid each month; the mortgage now reads $100,000.00 at 6 % with "
+                                 "$200.00 prepaid each month") +
+               end;
+}
+
+void TestExport::staleScheduleSaysSoWhereverItGoes()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, payment);
+    QFETCH(QString, prepaid);
+    ExportFixture f;
+    f.window->qMortgage.edit();
+    for (const QString &change : typed) {
+        const QStringList parts = change.split(u'=');
+        f.window->qMortgage.field(parts[0]).setText(parts[1]);
+    }
+    for (const auto &[page, note] : {std::pair{1, payment}, std::pair{4, prepaid}}) {
+        // The line under the grid, the export's first row after its header
+        // and the print's title say the same.
+        if (!note.isEmpty())
+            QCOMPARE(f.line(page), note);
+        else
+            QVERIFY2(f.line(page).startsWith(QLatin1String("Reconciles: ")), qPrintable(f.line(page)));
+        const QList<QByteArray> lines = f.exportPage(page).split('\n');
+        QVERIFY(lines.size() > 3);
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBFRow,"));
+        if (note.isEmpty())
+            QVERIFY(!lines[1].startsWith("note,"));
+        else
+            QVERIFY2(lines[1].startsWith(QStringLiteral("note,\"%1\"").arg(note).toUtf8()), lines[1].constData());
+        const ScheduleTitle title =
+            ScheduleTitleOf(f.window->qMortgage, f.view(page), f.window->MainConnection.regionalSettings());
+        QCOMPARE(title.warning, note);
+        if (!note.isEmpty()) {
+            // The title shows what the schedule was made for.
+            const std::map<QString, QString> items(title.items.begin(), title.items.end());
+            QCOMPARE(items.at(QStringLiteral("Loan amount")), QStringLiteral("$100,000.00"));
+            QCOMPARE(items.at(QStringLiteral("Interest rate")), QStringLiteral("6%"));
+            QCOMPARE(items.at(QStringLiteral("Term")), QStringLiteral("360 months"));
+            QCOMPARE(items.at(QStringLiteral("First payment")), QStringLiteral("Jan 2004"));
+            QCOMPARE(items.at(QStringLiteral("Monthly payment")), QStringLiteral("$599.55"));
+            if (page == 4) {
+                QCOMPARE(items.at(QStringLiteral("Prepayment")), QStringLiteral("$100.00"));
+                QCOMPARE(items.at(QStringLiteral("Paid off")), QStringLiteral("Dec 2024 (252 months)"));
+                QCOMPARE(items.at(QStringLiteral("Interest saved")), QStringLiteral("$39,900.24"));
+            }
+        }
+    }
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
 }
 
 void TestExport::entryPoints()

@@ -124,6 +124,7 @@ private slots:
     void titleShowsWhatTheRecordHolds_data();
     void titleShowsWhatTheRecordHolds();
     void unwritablePdfFileGivesAMessage();
+    void staleScheduleSaysSoOnItsFirstPage();
     void previewShowsEveryPage();
 };
 
@@ -218,7 +219,7 @@ void TestPrint::printedSchedule()
         QPageLayout(paper, QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point));
     const int count = PrintSchedule(
         printer, view,
-        ScheduleTitleOf(window.qMortgage, prepayment, window.MainConnection.regionalSettings()), window.keptFiles());
+        ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort, window.MainConnection.regionalSettings()), window.keptFiles());
     QCOMPARE(fileHash(f.store.path()), fileBefore); // printing only reads
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
 
@@ -362,7 +363,7 @@ void TestPrint::titleShowsWhatTheRecordHolds()
     f.store.exec({QStringLiteral("UPDATE tblMortgage SET %1 WHERE MortgageID=1").arg(change)});
     TfrmMain &window = f.show();
     const ScheduleTitle title =
-        ScheduleTitleOf(window.qMortgage, prepayment, window.MainConnection.regionalSettings());
+        ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort, window.MainConnection.regionalSettings());
     QString shown = QStringLiteral("(none)");
     for (const auto &[itemCaption, text] : title.items) {
         if (itemCaption == caption)
@@ -380,7 +381,7 @@ void TestPrint::unwritablePdfFileGivesAMessage()
     QString message;
     try {
         SaveSchedulePdf(path, window.tvAmort,
-                        ScheduleTitleOf(window.qMortgage, false, window.MainConnection.regionalSettings()),
+                        ScheduleTitleOf(window.qMortgage, window.tvAmort, window.MainConnection.regionalSettings()),
                         window.keptFiles());
     } catch (const Error &e) {
         message = QString::fromUtf8(e.what());
@@ -390,12 +391,37 @@ void TestPrint::unwritablePdfFileGivesAMessage()
     QVERIFY(!QFile::exists(path));
 }
 
+void TestPrint::staleScheduleSaysSoOnItsFirstPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printed file back");
+    PrintFixture f;
+    TfrmMain &window = f.showWithSchedule();
+    window.qMortgage.edit();
+    window.qMortgage.field(u"HouseAmount").setText(QStringLiteral("250000"));
+    window.qMortgage.field(u"InterestRate").setText(QStringLiteral("9"));
+    SaveSchedulePdf(f.pdfPath(), window.tvPrepay,
+                    ScheduleTitleOf(window.qMortgage, window.tvPrepay, window.MainConnection.regionalSettings()),
+                    window.keptFiles());
+    const PrintedFile printed = readBack(f.pdfPath());
+    QVERIFY(printed.pageCount > 1);
+    // The warning, wrapped across the page, then the inputs the schedule was made for.
+    const QString first = printed.pages.first().simplified();
+    QVERIFY2(first.contains(QStringLiteral("This schedule was made for a loan of $100,000.00 at 6 %; the mortgage now "
+                                           "reads $250,000.00 at 9 %. Click Schedule to make it again.")),
+             qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("Loan amount: $100,000.00")), qPrintable(first));
+    QVERIFY(!first.contains(QStringLiteral("250,000.00 Interest")));
+    for (const QString &page : printed.pages.mid(1))
+        QVERIFY(!page.contains(QStringLiteral("This schedule was made for")));
+}
+
 void TestPrint::previewShowsEveryPage()
 {
     PrintFixture f;
     TfrmMain &window = f.showWithSchedule();
     const ScheduleTitle title =
-        ScheduleTitleOf(window.qMortgage, true, window.MainConnection.regionalSettings());
+        ScheduleTitleOf(window.qMortgage, window.tvPrepay, window.MainConnection.regionalSettings());
     std::unique_ptr<QPrintPreviewDialog> dialog(PreviewSchedule(&window, window.tvPrepay, title, window.keptFiles()));
     dialog->resize(900, 700);
     dialog->show();

@@ -186,7 +186,9 @@ void TestRandomUse::randomSteps()
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 const QList<QByteArray> lines = file.readAll().split('\n');
-                QCOMPARE(lines.size() - 1, 1 + view->shownRowCount() + shownGroupFooters(*view) + 1);
+                // A schedule made for other inputs carries a note after the header.
+                const int notes = lines.size() > 1 && lines[1].startsWith("note,") ? 1 : 0;
+                QCOMPARE(lines.size() - 1, 1 + notes + view->shownRowCount() + shownGroupFooters(*view) + 1);
             } else if (entry->objectName() == QLatin1String("actExport") && entry->isEnabled()) {
                 QCOMPARE(f.errors.size(), errorsBefore + 1); // nothing to export says so
             }

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -179,7 +180,7 @@ void saveThrough(Writer writer, SaveFixture &f, const QString &path, const QStri
         platform::setNextSaveFileNames(queue);
         platform::guarded([&] {
             PrintRequested(printer, &window, window.tvAmort,
-                           ScheduleTitleOf(window.qMortgage, false, window.MainConnection.regionalSettings()),
+                           ScheduleTitleOf(window.qMortgage, window.tvAmort, window.MainConnection.regionalSettings()),
                            window.keptFiles());
         });
         break;
@@ -303,9 +304,11 @@ void TestSaveFiles::onlyRegularFilesAreReplaced_data()
     QTest::newRow("a folder") << "folder" << "is a folder, not a file a save can replace";
     QTest::newRow("a named pipe") << "fifo" << "is a named pipe, not a file a save can replace";
     QTest::newRow("a socket") << "socket" << "is a socket, not a file a save can replace";
-    QTest::newRow("/dev/full") << "/dev/full" << "is a device, not a file a save can replace";
-    QTest::newRow("/dev/null") << "/dev/null" << "is a device, not a file a save can replace";
-    QTest::newRow("a link to /dev/full") << "link-dev" << "is a device, not a file a save can replace";
+    // Devices of the test's own, made like /dev/full and /dev/null: a writer
+    // that replaced them must not take the machine's own with it.
+    QTest::newRow("a device like /dev/full") << "full" << "is a device, not a file a save can replace";
+    QTest::newRow("a device like /dev/null") << "null" << "is a device, not a file a save can replace";
+    QTest::newRow("a link to a device") << "link-dev" << "is a device, not a file a save can replace";
 }
 
 void TestSaveFiles::onlyRegularFilesAreReplaced()
@@ -327,10 +330,16 @@ void TestSaveFiles::onlyRegularFilesAreReplaced()
         QVERIFY(std::size_t(name.size()) < sizeof(address.sun_path));
         std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
         QCOMPARE(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
-    } else if (kind == QLatin1String("link-dev")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), target));
     } else {
-        target = kind;
+        // Character devices 1,7 (full) and 1,3 (null); making them needs root.
+        const QString device = folder.filePath(QStringLiteral("device"));
+        const dev_t number = kind == QLatin1String("null") ? makedev(1, 3) : makedev(1, 7);
+        if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, number) != 0)
+            QSKIP("making a device node needs root");
+        if (kind == QLatin1String("link-dev"))
+            QVERIFY(QFile::link(device, target));
+        else
+            target = device;
     }
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
