@@ -53,24 +53,26 @@ public:
         return std::nullopt;
     }
 
-    // An amount of the month in the column bound to field; none when the
-    // view has no such column. Says why when the month's value cannot be read.
-    std::optional<Currency> amount(int record, QStringView field, const QString &month, QString &unreadable) const
+    // The view's column bound to a field (-1: none), looked up once.
+    int column(QStringView field) const { return m_view.columnOfField(field); }
+
+    // An amount of the month in a column; none when the view has no such
+    // column. Says why when the month's value cannot be read.
+    std::optional<Currency> amount(int record, int column, QString &unreadable) const
     {
-        const int column = m_view.columnOfField(field);
         if (column < 0)
             return std::nullopt;
         if (std::optional<Currency> value = m_view.recordAmount(record, column))
             return value;
+        const QString &field = m_view.column(column).field;
         const store::Field *bound = m_view.query()->findField(field);
         const bool empty = !bound || !m_view.query()->viewValue(record, bound->index()).isValid();
+        const QString month = m_view.cellText(record, m_payDateColumn);
         unreadable = empty ? QStringLiteral("the month %1 cannot be read (its %2 has no value)").arg(month, field)
                            : QStringLiteral("the month %1 cannot be read (its %2 is stored as \"%3\")")
                                  .arg(month, field, m_view.cellText(record, column));
         return std::nullopt;
     }
-
-    QString monthText(int record) const { return m_view.cellText(record, m_payDateColumn); }
 
 private:
     const GroupedTableModel &m_view;
@@ -122,6 +124,9 @@ ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view)
     const MonthReader reader(view);
     const std::vector<int> &records = view.sortedRecords();
     const bool prepayment = IsPrepaymentView(view);
+    const int principalColumn = reader.column(u"Principal"), interestColumn = reader.column(u"Interest"),
+              leftColumn = reader.column(u"PrincipalLeft"), actualPrincipalColumn = reader.column(u"ActualPrincipal"),
+              actualInterestColumn = reader.column(u"ActualInterest"), actualLeftColumn = reader.column(u"ActualLeft");
     try {
         Currency balanceBefore;
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -130,17 +135,16 @@ ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view)
             const std::optional<DateTime> date = reader.date(record, unreadable);
             if (!date)
                 return basis;
-            const QString month = reader.monthText(record);
-            const auto principal = reader.amount(record, u"Principal", month, unreadable);
-            const auto interest = reader.amount(record, u"Interest", month, unreadable);
-            const auto left = reader.amount(record, u"PrincipalLeft", month, unreadable);
+            const auto principal = reader.amount(record, principalColumn, unreadable);
+            const auto interest = reader.amount(record, interestColumn, unreadable);
+            const auto left = reader.amount(record, leftColumn, unreadable);
             if (!principal || !interest || !left)
                 return basis;
             std::optional<Currency> actualPrincipal, actualInterest, actualLeft;
             if (prepayment) {
-                actualPrincipal = reader.amount(record, u"ActualPrincipal", month, unreadable);
-                actualInterest = reader.amount(record, u"ActualInterest", month, unreadable);
-                actualLeft = reader.amount(record, u"ActualLeft", month, unreadable);
+                actualPrincipal = reader.amount(record, actualPrincipalColumn, unreadable);
+                actualInterest = reader.amount(record, actualInterestColumn, unreadable);
+                actualLeft = reader.amount(record, actualLeftColumn, unreadable);
                 if (!actualPrincipal || !actualInterest || !actualLeft)
                     return basis;
                 basis.prepaidInterest += *actualInterest;
