@@ -62,9 +62,9 @@ QString qt(const std::string &text) { return QString::fromStdString(text); }
 
 } // namespace
 
-TfrmMain::TfrmMain(const RegionalSettings &settings, const QString &databaseFolder, QWidget *parent)
+TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation database, QWidget *parent)
     : QWidget(parent), img16x16(makeImages16x16()), ui(std::make_unique<Ui::TfrmMain>()), m_clock(&calvora::today),
-      m_databaseFolder(databaseFolder)
+      m_database(std::move(database))
 {
     initFormResources();
     ui->setupUi(this);
@@ -202,11 +202,13 @@ void TfrmMain::FormCreate()
         frmSideBar = new TfrmSideBar(*this);
         frmSideBar->bindList(dsMortgage);
     }
-    const QString folder =
-        m_databaseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_databaseFolder;
+    if (!m_database.path.isEmpty()) {
+        MainConnection.setDatabasePath(m_database.path);
+        return;
+    }
     // The folder with its trailing separator, then the file name: a folder
     // at the root of a drive keeps its one separator.
-    QString path = QDir::cleanPath(folder);
+    QString path = QDir::cleanPath(QCoreApplication::applicationDirPath());
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     MainConnection.setDatabasePath(path + QStringLiteral("Mortgage.mdb"));
@@ -229,6 +231,10 @@ void TfrmMain::FormShow()
         placeSideBar();
         frmSideBar->show();
     }
+
+    // The person's own data file is made the first time, as an empty list.
+    if (m_database.createWhenMissing)
+        store::CreateDataFileWhenMissing(MainConnection.databasePath());
 
     // A file that another program holds locked may be free in a moment: the
     // person can try again, and the start goes on as usual once it opens.

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Connection.h"
 #include "DataSource.h"
+#include "DatabaseLocation.h"
 #include "DateTime.h"
 #include "GroupedTableModel.h"
 #include "ImageList.h"
@@ -37,10 +38,10 @@ class TfrmMain : public QWidget
     Q_OBJECT
 
 public:
-    // The database file is Mortgage.mdb in databaseFolder, the executable's
-    // folder when none is given.
+    // The database file is the one the location names: Mortgage.mdb in the
+    // executable's folder when it names none.
     explicit TfrmMain(const calvora::RegionalSettings &settings = calvora::RegionalSettings::usEnglish(),
-                      const QString &databaseFolder = QString(), QWidget *parent = nullptr);
+                      calvora::store::DatabaseLocation database = {}, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     // Today's date as the window reads it (the local clock unless replaced).
@@ -182,7 +183,7 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> ui;
     std::function<calvora::DateTime()> m_clock;
-    QString m_databaseFolder;
+    calvora::store::DatabaseLocation m_database;
     bool m_shown = false;
     // Places the side bar at the main window's client origin.
     void placeSideBar();

@@ -200,7 +200,7 @@ int main(int argc, char *argv[])
     }
     calvora::platform::setErrorSink([](const QString &message) { g_errors << message; });
 
-    TfrmMain window(calvora::RegionalSettings::usEnglish(), folder.absolutePath());
+    TfrmMain window(calvora::RegionalSettings::usEnglish(), calvora::store::DatabaseLocation::inFolder(folder.absolutePath()));
     frmMain = &window;
     window.show();
     QApplication::processEvents();

@@ -480,7 +480,7 @@ class ShownWindow
 {
 public:
     explicit ShownWindow(const QString &folder, int mortgages = MortgageCount)
-        : form(RegionalSettings::usEnglish(), folder)
+        : form(RegionalSettings::usEnglish(), store::DatabaseLocation::inFolder(folder))
     {
         frmMain = &form;
         form.show(); // FormShow opens the store
@@ -1279,7 +1279,7 @@ double windowStartFirstPaint(const QString &folder, const std::vector<ScheduledM
         [&] {
             WindowPaintWatcher painted;
             Stopwatch watch;
-            auto form = std::make_unique<TfrmMain>(RegionalSettings::usEnglish(), folder);
+            auto form = std::make_unique<TfrmMain>(RegionalSettings::usEnglish(), store::DatabaseLocation::inFolder(folder));
             frmMain = form.get();
             form->show(); // FormShow opens the store
             while (!painted.everyShownWindowPainted()) {

@@ -2,6 +2,7 @@
 
 #include "ErrorHandler.h"
 #include "Errors.h"
+#include "FileErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -63,30 +63,6 @@ QString kindOf(mode_t mode)
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return QStringLiteral("a device");
     return QStringLiteral("not a regular file");
-}
-
-// What went wrong with a file system call, in the person's words.
-QString causeOf(int error, const QString &target, const QString &folder)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("There is not enough space on the disk for %1.").arg(native(target));
-    case EFBIG:
-        return QStringLiteral("%1 would be larger than the disk or the system allows.").arg(native(target));
-    case EROFS:
-        return QStringLiteral("%1 is read-only: the disk it is on does not allow changes.").arg(native(folder));
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("The folder %1 does not allow new files.").arg(native(folder));
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("The folder %1 does not exist.").arg(native(folder));
-    case EIO:
-        return QStringLiteral("The disk reported an error while %1 was written.").arg(native(target));
-    default:
-        return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
-    }
 }
 
 // A file opened beside the target under a name of its own, removed again
@@ -224,14 +200,14 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, const QString 
 
     NewFile file(folder, targetFile.fileName());
     if (!file.isOpen())
-        fail(causeOf(errno, target, folder));
+        fail(store::FileFailureText(errno, target, folder));
     if (!writeAll(file.fd(), bytes) || ::fsync(file.fd()) != 0)
-        fail(causeOf(errno, target, folder));
+        fail(store::FileFailureText(errno, target, folder));
     // A replaced file keeps its permissions.
     if (existing && ::fchmod(file.fd(), existing->st_mode & 07777) != 0)
-        fail(causeOf(errno, target, folder));
+        fail(store::FileFailureText(errno, target, folder));
     if (!file.close())
-        fail(causeOf(errno, target, folder));
+        fail(store::FileFailureText(errno, target, folder));
     // The target may have changed while the bytes were written.
     try {
         checkSaveTarget(path, kept);
@@ -239,7 +215,7 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, const QString 
         fail(QString::fromStdString(refused.what()));
     }
     if (::rename(file.path().constData(), QFile::encodeName(target).constData()) != 0)
-        fail(causeOf(errno, target, folder));
+        fail(store::FileFailureText(errno, target, folder));
     file.placed();
     // The new name reaches the disk too.
     if (const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

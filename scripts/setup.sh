@@ -21,4 +21,10 @@ fi
 BUILD_DIR=${BUILD_DIR:-build}
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${CMAKE_EXTRA_ARGS:-}
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# BUILD_TARGETS names what to build (all when empty), so that starting the
+# program does not wait for the tests and the benchmark.
+targets=()
+for target in ${BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

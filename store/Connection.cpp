@@ -35,8 +35,8 @@ void Connection::acquire()
     }
     const QFileInfo file(m_path);
     if (m_path.isEmpty() || !file.exists())
-        throw StoreError(QStringLiteral("The database file %1 was not found. The program does not create it; "
-                                        "put the file beside the program (calvora-newdb writes a fresh one).")
+        throw StoreError(QStringLiteral("The database file %1 was not found. The program makes no new file in its "
+                                        "place; calvora-newdb writes a fresh one.")
                              .arg(m_path.isEmpty() ? QStringLiteral("(no path)") : file.absoluteFilePath()));
     if (!file.isFile())
         throw StoreError(QStringLiteral("%1 is not a database file.").arg(file.absoluteFilePath()));

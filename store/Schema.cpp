@@ -1,16 +1,22 @@
 #include "Schema.h"
 
 #include "Errors.h"
+#include "FileErrors.h"
 #include "StoreError.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace calvora::store {
 
@@ -132,15 +138,38 @@ QStringList monthNames()
 
 void createDatabase(const QString &path)
 {
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    const QFileInfo target(path);
+    const QString fullPath = target.absoluteFilePath();
+    const QString folder = target.absolutePath();
     if (QFileInfo::exists(fullPath))
         throw Error(QStringLiteral("%1 already exists; it was left as it is.").arg(fullPath).toStdString());
+    auto fail = [&fullPath](const QString &cause) {
+        throw Error(QStringLiteral("Could not create the database file %1. %2").arg(fullPath, cause).toStdString());
+    };
+
+    // The file is made under a name of its own beside its place and linked
+    // there only when whole: a failure, or the program killed part-way, never
+    // leaves half a database at path, and a file that appeared there in the
+    // meantime is never replaced.
+    const QString scratch = QDir(folder).filePath(QStringLiteral(".%1.%2.part")
+                                                      .arg(target.fileName())
+                                                      .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                           QLatin1Char('0')));
+    const QByteArray scratchName = QFile::encodeName(scratch);
+    const int fd = ::open(scratchName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail(FileFailureText(errno, fullPath, folder));
+    ::close(fd);
+    auto removeScratch = [&scratch] {
+        QFile::remove(scratch);
+        QFile::remove(scratch + QStringLiteral("-journal"));
+    };
 
     const QString connectionName = QStringLiteral("calvora-create-") + QUuid::createUuid().toString();
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(fullPath);
+        db.setDatabaseName(scratch);
         if (!db.open()) {
             failure = db.lastError().text();
         } else {
@@ -173,10 +202,27 @@ void createDatabase(const QString &path)
     }
     QSqlDatabase::removeDatabase(connectionName);
     if (!failure.isEmpty()) {
-        QFile::remove(fullPath);
-        throw Error(QStringLiteral("Could not create the database file %1: %2")
-                        .arg(fullPath, failure)
-                        .toStdString());
+        removeScratch();
+        fail(failure);
+    }
+    if (::link(scratchName.constData(), QFile::encodeName(fullPath).constData()) != 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            removeScratch();
+            throw Error(QStringLiteral("%1 already exists; it was left as it is.").arg(fullPath).toStdString());
+        }
+        // A file system without hard links: the name is taken only if still free.
+        if ((error != EPERM && error != ENOTSUP) || QFileInfo::exists(fullPath) ||
+            ::rename(scratchName.constData(), QFile::encodeName(fullPath).constData()) != 0) {
+            removeScratch();
+            fail(FileFailureText(error, fullPath, folder));
+        }
+    }
+    removeScratch();
+    if (const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
     }
 }
 

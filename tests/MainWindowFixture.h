@@ -34,8 +34,9 @@ public:
     // the test's choosing).
     TfrmMain &show(const QString &folder = QString())
     {
-        window = std::make_unique<TfrmMain>(calvora::RegionalSettings::usEnglish(),
-                                            folder.isEmpty() ? store.folder() : folder);
+        window = std::make_unique<TfrmMain>(
+            calvora::RegionalSettings::usEnglish(),
+            calvora::store::DatabaseLocation::inFolder(folder.isEmpty() ? store.folder() : folder));
         window->setClock([this] { return m_today; });
         window->show();
         window->activateWindow();

@@ -513,7 +513,7 @@ static int runOtherCopy(const QString &folder, const QString &action, int argc, 
     platform::initApplication();
     QStringList errors;
     platform::setErrorSink([&](const QString &message) { errors << message; });
-    TfrmMain window(RegionalSettings::usEnglish(), folder);
+    TfrmMain window(RegionalSettings::usEnglish(), store::DatabaseLocation::inFolder(folder));
     window.show();
     QApplication::processEvents();
     if (action.startsWith(QLatin1String("price "))) {

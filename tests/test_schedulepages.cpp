@@ -546,7 +546,7 @@ static int generateInChild(const QString &folder, int argc, char *argv[])
 {
     QApplication application(argc, argv);
     platform::initApplication();
-    TfrmMain window(RegionalSettings::usEnglish(), folder);
+    TfrmMain window(RegionalSettings::usEnglish(), store::DatabaseLocation::inFolder(folder));
     window.show();
     QApplication::processEvents();
     std::fputs("generating\n", stdout);
