@@ -398,6 +398,9 @@ void TfrmMain::requeryMortgages()
 void TfrmMain::btnNewClick()
 {
     requireMortgageList();
+    // A key the program could not read refuses the new mortgage before
+    // anything, the pending edit included, is written.
+    store::requireNextKey(MainConnection, store::mortgageTable());
     // The record being edited is stored first: if that fails, nothing is added.
     qMortgage.completeEdit();
     const DateParts now = decodeDate(m_clock());

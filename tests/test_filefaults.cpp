@@ -86,6 +86,8 @@ private slots:
     void lockedStartOffersRetry_data();
     void lockedStartOffersRetry();
     void closedListWritesNothing();
+    void keyCounterAtItsLimit_data();
+    void keyCounterAtItsLimit();
     void longNameStaysValidText();
     void loanAmountThatCannotBeComputedIsRefused();
     void unnumberedFirstRecordTakesNoNumber();
@@ -329,6 +331,62 @@ void TestFileFaults::closedListWritesNothing()
         QVERIFY2(message.contains(QStringLiteral("nothing was changed")), qPrintable(message));
     QCOMPARE(f.errors.size(), 4);
     QCOMPARE(storedMortgages(f.store), before);
+    QCOMPARE(integrity(f.store), QStringLiteral("ok"));
+}
+
+void TestFileFaults::keyCounterAtItsLimit_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("counter at the largest key")
+        << QStringLiteral("UPDATE sqlite_sequence SET seq=2147483647 WHERE name='tblMortgage'") << false;
+    QTest::newRow("a row holds the largest key")
+        << QStringLiteral("INSERT INTO tblMortgage (MortgageID, NameSequence, MortgageName) VALUES "
+                          "(2147483647, 2, 'Last')")
+        << false;
+    QTest::newRow("one key left") << QStringLiteral(
+                                         "UPDATE sqlite_sequence SET seq=2147483646 WHERE name='tblMortgage'")
+                                  << true;
+}
+
+void TestFileFaults::keyCounterAtItsLimit()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, added);
+    MainWindowFixture f;
+    f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}});
+    f.store.exec({statement});
+    const QString counter = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='tblMortgage'");
+    const QVariant counterBefore = f.store.value(counter);
+    const QStringList before = storedMortgages(f.store);
+    TfrmMain &window = f.show();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
+    const int rows = window.qMortgage.recordCount();
+    // A change on screen, not stored yet: Add would store it first.
+    enter(f.child<DBEdit>("edtName"), QStringLiteral("Renamed"));
+
+    f.button("btnNew")->click();
+    if (added) {
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(window.qMortgage.recordCount(), rows + 1);
+        QCOMPARE(f.current("MortgageName"), QStringLiteral("Loan 2"));
+        QCOMPARE(f.current("MortgageID"), QStringLiteral("2147483647"));
+        QCOMPARE(f.store.value(QStringLiteral("SELECT MortgageName FROM tblMortgage WHERE MortgageID=1"))
+                     .toString(),
+                 QStringLiteral("Renamed"));
+    } else {
+        // Refused before anything is written: not the new row, not the change on screen.
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors.first().contains(QStringLiteral("No mortgage was added")),
+                 qPrintable(f.errors.first()));
+        QVERIFY2(f.errors.first().contains(QStringLiteral("2147483647")), qPrintable(f.errors.first()));
+        QCOMPARE(window.qMortgage.recordCount(), rows);
+        QVERIFY(window.qMortgage.isEditing());
+        QCOMPARE(f.current("MortgageName"), QStringLiteral("Renamed"));
+        f.window.reset();
+        QCOMPARE(storedMortgages(f.store), before);
+        QCOMPARE(f.store.value(counter), counterBefore);
+    }
     QCOMPARE(integrity(f.store), QStringLiteral("ok"));
 }
 
