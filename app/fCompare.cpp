@@ -47,7 +47,7 @@ constexpr std::array<const char16_t *, std::size_t(ComparedColumn::Count)> Colum
     u"ActualTotal",   u"ActualTotalInterest",   u"InterestSaved",
 };
 
-// How the notes name a stored figure.
+// How the notes name a stored figure or an input.
 QString figureName(ComparedColumn column)
 {
     switch (column) {
@@ -77,6 +77,15 @@ QString figureName(ComparedColumn column)
         return QStringLiteral("Total Interest with Prepayment");
     case InterestSaved:
         return QStringLiteral("Interest Saved");
+    case LoanAmount:
+        return QStringLiteral("Loan Amount");
+    case InterestRate:
+        return QStringLiteral("Interest Rate");
+    case TermInMonth:
+        return QStringLiteral("Term in Months");
+    case StartYear:
+    case StartMonth:
+        return QStringLiteral("First Payment");
     default:
         return QString::fromUtf16(ColumnNames[std::size_t(column)]);
     }
@@ -86,7 +95,12 @@ bool isForeign(const QVariant &value)
 {
     return Field::isForeign(value);
 }
-// A column without a value reads as 0.
+// A column without a value (NULL): shown as not given, never as 0.
+bool isMissing(const QVariant &value)
+{
+    return !value.isValid();
+}
+// In the checks a column without a value reads as 0, as the window reads it.
 Currency moneyOf(const QVariant &value)
 {
     return value.isValid() ? Currency::fromRaw(value.toLongLong()) : Currency();
@@ -108,6 +122,7 @@ struct Check
     QList<ComparedColumn> calculation; // figures Calculate would change
     QList<ComparedColumn> schedule;    // figures Schedule would change
     bool unchecked = false;            // a value that does not fit its column stood in the way
+    QStringList missing;               // inputs not given that stood in the way, by name
 
     bool calculationStale() const { return standing == Standing::NotCalculated || !calculation.isEmpty(); }
     bool scheduleStale() const { return standing == Standing::NotCalculated || !schedule.isEmpty(); }
@@ -121,6 +136,18 @@ Check checkMortgage(const StoredMortgage &mortgage)
             if (isForeign(mortgage.value(column)))
                 return true;
         return false;
+    };
+    // Inputs not given: the stored figures cannot be checked against them.
+    auto anyMissing = [&](std::initializer_list<ComparedColumn> columns) {
+        bool found = false;
+        for (const ComparedColumn column : columns) {
+            if (!isMissing(mortgage.value(column)))
+                continue;
+            found = true;
+            if (!check.missing.contains(figureName(column)))
+                check.missing << figureName(column);
+        }
+        return found;
     };
     auto money = [&](ComparedColumn column) { return moneyOf(mortgage.value(column)); };
     // A stored figure against the one computed; a foreign one is not compared.
@@ -139,10 +166,12 @@ Check checkMortgage(const StoredMortgage &mortgage)
             changed << column;
     };
 
-    // The loan amount follows the price and the down payment.
+    // The loan amount follows the price and the down payment (either read
+    // as 0 when not given, as the window derives it); a loan amount not
+    // given holds nothing to check.
     if (anyForeign({HouseAmount, DownPayment, LoanAmount})) {
         check.unchecked = true;
-    } else {
+    } else if (!isMissing(mortgage.value(LoanAmount))) {
         try {
             check.loanChanged = money(HouseAmount) - money(DownPayment) != money(LoanAmount);
         } catch (const std::exception &) {
@@ -164,7 +193,7 @@ Check checkMortgage(const StoredMortgage &mortgage)
                                                    BiweeklyTotalInterest, BiweeklyInterestSaved};
     if (anyForeign({LoanAmount, InterestRate, TermInMonth})) {
         check.unchecked = true;
-    } else {
+    } else if (!anyMissing({LoanAmount, InterestRate, TermInMonth})) {
         try {
             const PaymentResults results =
                 CalculatePayments({money(LoanAmount), doubleOf(mortgage.value(InterestRate)),
@@ -193,7 +222,7 @@ Check checkMortgage(const StoredMortgage &mortgage)
                !money(Prepayment).isZero()) {
         if (anyForeign({LoanAmount, InterestRate, TermInMonth, StartYear, StartMonth, TotalInterest})) {
             check.unchecked = true;
-        } else {
+        } else if (!anyMissing({LoanAmount, InterestRate, TermInMonth, StartYear, StartMonth})) {
             ScheduleInputs inputs;
             inputs.loanAmount = money(LoanAmount);
             inputs.monthlyPayment = money(MonthlyPayment);
@@ -264,6 +293,8 @@ constexpr std::array<RowDef, 15> Rows{{
 }};
 
 const QString NoFigure = QStringLiteral("\u2014");
+// A value the file holds no value for.
+const QString NotGiven = QStringLiteral("not given");
 const QString Minus = QStringLiteral("\u2212");
 
 // A value of a row as shown, and the number a difference is made of (none
@@ -304,6 +335,9 @@ Figure figureOf(const StoredMortgage &mortgage, const RowDef &row, const Regiona
         for (const ComparedColumn column : {StartMonth, StartYear})
             if (isForeign(mortgage.value(column)))
                 figure.text = mortgage.value(column).value<store::ForeignValue>().stored.toString();
+        if (figure.text.isEmpty() &&
+            (isMissing(mortgage.value(StartYear)) || isMissing(mortgage.value(StartMonth))))
+            figure.text = NotGiven;
         if (!figure.text.isEmpty())
             return figure;
         figure.count = firstMonthOf(mortgage);
@@ -314,6 +348,10 @@ Figure figureOf(const StoredMortgage &mortgage, const RowDef &row, const Regiona
     const QVariant &value = mortgage.value(row.column);
     if (isForeign(value)) {
         figure.text = value.value<store::ForeignValue>().stored.toString();
+        return figure;
+    }
+    if (isMissing(value)) {
+        figure.text = NotGiven;
         return figure;
     }
     switch (row.shown) {
@@ -409,15 +447,21 @@ QString quotedName(const QString &name)
     return QStringLiteral("\u201C%1\u201D").arg(name);
 }
 
+// "A is", "A and B are", "A, B and C are".
+QString nameList(QStringList names)
+{
+    if (names.size() == 1)
+        return names.front() + QStringLiteral(" is");
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(" are");
+}
+
 QString figureList(const QList<ComparedColumn> &columns)
 {
     QStringList names;
     for (const ComparedColumn column : columns)
         names << figureName(column);
-    if (names.size() == 1)
-        return names.front() + QStringLiteral(" is");
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(" are");
+    return nameList(names);
 }
 
 QString headerOf(const StoredMortgage &mortgage, const Check &check)
@@ -449,6 +493,10 @@ QStringList notesOf(const StoredMortgage &mortgage, const Check &check)
     if (!check.schedule.isEmpty())
         notes << QStringLiteral("%1: %2 out of date; Schedule brings them up to date.")
                      .arg(name, figureList(check.schedule));
+    if (!check.missing.isEmpty())
+        notes << QStringLiteral("%1: %2 not given; the figures that depend on %3 could not be checked.")
+                     .arg(name, nameList(check.missing),
+                          check.missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (check.unchecked)
         notes << QStringLiteral(
                      "%1: a stored value does not fit its column; it is shown as stored and has no "

@@ -240,8 +240,8 @@ void TfrmMain::FormShow()
     // person can try again, and the start goes on as usual once it opens.
     for (;;) {
         try {
-            qMortgage.open();
-            break;
+            openMortgageList();
+            return;
         } catch (const store::StoreError &failure) {
             if (!failure.isLocked())
                 throw;
@@ -249,8 +249,34 @@ void TfrmMain::FormShow()
                 return;
         }
     }
-    if (!MainConnection.openingWarning().isEmpty())
-        platform::showError(MainConnection.openingWarning());
+}
+
+// Collects the foreign values found while an action runs; the outermost says
+// them in one message when it ends, also when the action fails part-way.
+class TfrmMain::ForeignValueReport
+{
+public:
+    explicit ForeignValueReport(TfrmMain &form) : m_form(form) { ++m_form.m_foreignReportDepth; }
+    ~ForeignValueReport()
+    {
+        if (--m_form.m_foreignReportDepth == 0)
+            m_form.sayForeignValues();
+    }
+    ForeignValueReport(const ForeignValueReport &) = delete;
+    ForeignValueReport &operator=(const ForeignValueReport &) = delete;
+
+private:
+    TfrmMain &m_form;
+};
+
+void TfrmMain::openMortgageList()
+{
+    ForeignValueReport report(*this);
+    if (!qMortgage.isActive()) {
+        qMortgage.open();
+        if (!MainConnection.openingWarning().isEmpty())
+            platform::showError(MainConnection.openingWarning());
+    }
     reportForeignValues(qMortgage);
     qMonth.open();
 
@@ -274,30 +300,62 @@ void TfrmMain::FormShow()
 void TfrmMain::reportForeignValues(const Query &query)
 {
     QStringList &reported = m_reportedForeignValues[query.objectName()];
-    QStringList fresh;
+    QStringList &unreported = m_unreportedForeignValues[&query == &qMortgage ? 0 : 1];
     for (const QString &problem : query.foreignValues()) {
-        if (!reported.contains(problem))
-            fresh << problem;
+        if (!reported.contains(problem)) {
+            reported << problem;
+            unreported << problem;
+        }
     }
+    if (m_foreignReportDepth == 0)
+        sayForeignValues();
+}
+
+void TfrmMain::sayForeignValues() noexcept
+{
+    const QStringList fresh = m_unreportedForeignValues[0] + m_unreportedForeignValues[1];
+    for (QStringList &unreported : m_unreportedForeignValues)
+        unreported.clear();
     if (fresh.isEmpty())
         return;
-    reported << fresh;
     constexpr int shown = 10;
     QStringList lines = fresh.mid(0, shown);
     if (fresh.size() > shown)
         lines << QStringLiteral("... and %1 more.").arg(fresh.size() - shown);
-    platform::showError(QStringLiteral("Some values in %1 do not fit their columns. They are shown as they are "
-                                       "stored, used in no figure, and left in the file until you replace them:\n\n%2")
-                            .arg(MainConnection.databasePath(), lines.join(QLatin1Char('\n'))));
+    try {
+        platform::showError(
+            QStringLiteral(
+                "Some values in %1 do not fit their columns. They are shown as they are stored, used "
+                "in no figure, and left in the file until you replace them:\n\n%2")
+                .arg(MainConnection.databasePath(), lines.join(QLatin1Char('\n'))));
+    } catch (...) {
+        // The message could not be shown; the values stay as stored.
+    }
 }
 
-void TfrmMain::requireMortgageList() const
+void TfrmMain::requireMortgageList()
 {
-    if (!qMortgage.isActive())
-        throw store::StoreError(QStringLiteral("The mortgage list of %1 could not be opened, so nothing was "
-                                               "changed. Mend the database file (see the message at start-up) and "
-                                               "start the program again.")
-                                    .arg(MainConnection.databasePath()));
+    if (qMortgage.isActive())
+        return;
+    // Not opened at the start (another program held the file, say): the
+    // start's steps are taken again, and a failure says what failed.
+    try {
+        openMortgageList();
+    } catch (const std::exception &failure) {
+        if (qMortgage.isActive())
+            throw;
+        throw store::StoreError(
+            QStringLiteral("The mortgage list could not be opened, so nothing was changed: %1")
+                .arg(store::messageOf(failure)));
+    }
+}
+
+QVariant TfrmMain::currentMortgageKey() const
+{
+    const Field &id = qMortgage.field(u"MortgageID");
+    if (id.isForeign())
+        return id.value().value<store::ForeignValue>().stored;
+    return qint32(id.asInteger());
 }
 
 void TfrmMain::placeSideBar()
@@ -401,6 +459,7 @@ int TfrmMain::NextNameSequence(const Query &query) const
 
 void TfrmMain::requeryMortgages()
 {
+    ForeignValueReport report(*this);
     {
         // Both lists, the docked one and the side bar's, are read again once, afterwards.
         DetachedGrid detached(*ui->dgMortgage, dsMortgage);
@@ -414,7 +473,11 @@ void TfrmMain::requeryMortgages()
 
 void TfrmMain::btnNewClick()
 {
+    ForeignValueReport report(*this);
     requireMortgageList();
+    // A key the program could not read refuses the new mortgage before
+    // anything, the pending edit included, is written.
+    store::requireNextKey(MainConnection, store::mortgageTable());
     // The record being edited is stored first: if that fails, nothing is added.
     qMortgage.completeEdit();
     const DateParts now = decodeDate(m_clock());
@@ -430,7 +493,14 @@ void TfrmMain::btnNewClick()
 
 void TfrmMain::btnDeleteClick()
 {
-    requireMortgageList();
+    // A list that was not open showed no mortgage to delete: it is opened,
+    // and nothing is deleted.
+    if (!qMortgage.isActive()) {
+        requireMortgageList();
+        throw store::StoreError(QStringLiteral("Nothing was deleted: the mortgage list was not open, so no "
+                                               "mortgage was chosen. It is open now; choose the mortgage and "
+                                               "click Delete again."));
+    }
     const std::int64_t id = qint32(qMortgage.field(u"MortgageID").asInteger());
     MainCom.setCommandText(qt(formatStatement("DELETE FROM tblAmortization WHERE MortgageID=%d;", {id})));
     MainCom.execute();
@@ -464,7 +534,7 @@ void TfrmMain::qMortgageHouseAmountChange(Field &)
 void TfrmMain::qMortgageAfterScroll(Query &)
 {
     qAmortization.close();
-    qAmortization.setParameter(QStringLiteral("MortgageID"), qint32(qMortgage.field(u"MortgageID").asInteger()));
+    qAmortization.setParameter(QStringLiteral("MortgageID"), currentMortgageKey());
     qAmortization.open();
     reportForeignValues(qAmortization);
     SetCalculateEnabled(!InputIncomplete());
@@ -646,7 +716,7 @@ void TfrmMain::restoreAfterFailedGeneration(const Query::RecordSnapshot &before)
         Query::DisabledControls detached(qAmortization);
         qAmortization.close();
         qAmortization.setParameter(QStringLiteral("MortgageID"),
-                                   qint32(qMortgage.isActive() ? qMortgage.field(u"MortgageID").asInteger() : 0));
+                                   qMortgage.isActive() ? currentMortgageKey() : QVariant(qint32(0)));
         qAmortization.open();
     } catch (...) {
         // The schedule could not be read back; the grids stay attached and empty.

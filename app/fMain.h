@@ -156,10 +156,23 @@ private:
     void SetCalculateEnabled(bool enabled);
     // Re-reads the mortgage list with the main list grid detached.
     void requeryMortgages();
-    // Tells the person, once, of stored values that do not fit their columns.
+    // Tells the person, once, of stored values that do not fit their columns:
+    // at once, or, while an action runs (ForeignValueReport), in one message
+    // when it ends.
     void reportForeignValues(const calvora::store::Query &query);
-    // Add, Delete, Save, Calculate and Schedule act only on an open list.
-    void requireMortgageList() const;
+    class ForeignValueReport;
+    void sayForeignValues() noexcept;
+    // The steps that open the mortgage list: the list, the month list, a
+    // missing first payment month filled in, the year groups opened. The
+    // start takes them, and so does an action that finds the list closed.
+    void openMortgageList();
+    // Add, Delete, Save, Calculate, Schedule and Compare act only on an open
+    // list: one that could not be opened at the start is opened now, or the
+    // action ends with the reason and changes nothing.
+    void requireMortgageList();
+    // What finds the current mortgage's schedule rows: its MortgageID, or a
+    // key that does not fit the column as the file holds it.
+    QVariant currentMortgageKey() const;
     void setUpSchedules();
     // After a page change: the page of an edit that kept the focus is shown.
     void showFocusedPage();
@@ -194,6 +207,8 @@ private:
     QRect m_placedGeometry;
     QTimer *m_sizeMoveQuiet = nullptr;
     std::map<QString, QStringList> m_reportedForeignValues;
+    int m_foreignReportDepth = 0;
+    QStringList m_unreportedForeignValues[2]; // the mortgage list's first, then the schedules'
     QPointer<TfrmCompare> m_compare;
     QPointer<TfrmChart> m_chart;
     QLabel *m_amortReconciliation = nullptr;

@@ -13,7 +13,7 @@ double ScheduleMonthlyRate(double interestRate)
 
 DateTime ScheduleStartDate(const ScheduleInputs &inputs)
 {
-    return incMonth(encodeDate(inputs.startYear, inputs.startMonth, 1), -1);
+    return encodeDate(inputs.startYear, inputs.startMonth, 1);
 }
 
 std::int32_t GenerateSchedule(const ScheduleInputs &inputs, ScheduleRowWriter &writer)
@@ -23,7 +23,7 @@ std::int32_t GenerateSchedule(const ScheduleInputs &inputs, ScheduleRowWriter &w
     const Currency payment = inputs.monthlyPayment;
     const Currency paymentWithPrepayment = payment + inputs.prepayment;
     const double rate = ScheduleMonthlyRate(inputs.interestRate);
-    DateTime date = ScheduleStartDate(inputs);
+    const DateTime first = ScheduleStartDate(inputs);
     const ext::Extended growth = ext::add(1, rate);
     std::int32_t payoffMonth = 0;
 
@@ -33,8 +33,9 @@ std::int32_t GenerateSchedule(const ScheduleInputs &inputs, ScheduleRowWriter &w
         row.principal = payment - row.interest;
         balance -= row.principal;
         row.principalLeft = balance;
-        date = incMonth(date, 1);
-        row.payDate = date;
+        // Month i is i months after the first: no month outside the
+        // schedule (the one before the first) is ever formed.
+        row.payDate = incMonth(first, i);
 
         // Paid off when the payment covers the balance and its interest,
         // strictly; the product is compared unrounded.

@@ -46,9 +46,10 @@ public:
 // extended precision, kept as a double.
 double ScheduleMonthlyRate(double interestRate);
 
-// The date of the month before the first payment; throws ConvertError
-// "Invalid argument to date encode" when the start year and month form no
-// date. Checked before anything is written.
+// The first day of the first payment's month; throws ConvertError "Invalid
+// argument to date encode" when the start year and month form no date.
+// Checked before anything is written. Every month of the schedule is counted
+// on from it, so a schedule may start in January of the year 1.
 DateTime ScheduleStartDate(const ScheduleInputs &inputs);
 
 // Computes the schedule month by month, delivering each row to the writer.

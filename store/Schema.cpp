@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "Connection.h"
 #include "Errors.h"
 #include "FileErrors.h"
 #include "StoreError.h"
@@ -13,9 +14,11 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace calvora::store {
@@ -134,6 +137,50 @@ QStringList monthNames()
     return {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
             QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
             QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+}
+
+void requireNextKey(Connection &connection, const TableDef &table)
+{
+    const auto key = std::find_if(table.columns.begin(), table.columns.end(), [&](const ColumnDef &column) {
+        return column.type == AutoInc && qstrcmp(column.name, table.keyColumn) == 0;
+    });
+    if (key == table.columns.end())
+        return;
+    const QString tableName = QString::fromLatin1(table.name);
+    const QString keyName = QString::fromLatin1(key->name);
+
+    ConnectionUse use(connection);
+    QSqlQuery sql(connection.database());
+    // The one number a query gives.
+    auto number = [&](const QString &text, const QVariantList &values = {}) {
+        sql.prepare(text);
+        for (const QVariant &value : values)
+            sql.addBindValue(value);
+        if (!sql.exec() || !sql.next())
+            throw connection.failure(QStringLiteral("Could not read the keys of %1").arg(tableName),
+                                     sql.lastError());
+        const qint64 found = sql.value(0).toLongLong();
+        sql.finish();
+        return found;
+    };
+    // Keys another program wrote as text or fractions are not auto numbers.
+    qint64 highest = number(QStringLiteral("SELECT coalesce(max(%2), 0) FROM %1 WHERE typeof(%2) = 'integer'")
+                                .arg(tableName, keyName));
+    // The counter keeps the largest key ever given, also after its row was deleted.
+    if (number(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")) > 0) {
+        const QString counter = QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence "
+                                               "WHERE name = ? COLLATE NOCASE AND typeof(seq) = 'integer'");
+        highest = std::max(highest, number(counter, {tableName}));
+    }
+    constexpr qint64 Largest = std::numeric_limits<qint32>::max();
+    if (highest >= Largest)
+        throw StoreError(
+            QStringLiteral("No %1 was added: the file has given out the keys of %2 up to %3, and this "
+                           "program reads keys only up to %4, so a new %1 could not be read back. "
+                           "Nothing was stored.")
+                .arg(QString::fromLatin1(table.rowNoun), tableName)
+                .arg(highest)
+                .arg(Largest));
 }
 
 void createDatabase(const QString &path)

@@ -7,6 +7,8 @@
 
 namespace calvora::store {
 
+class Connection;
+
 // How a column's value is kept and read.
 enum class FieldType {
     AutoInc,  // 32-bit key assigned by the database; read-only
@@ -51,6 +53,13 @@ QStringList schemaStatements();
 // The month names offered for the first payment month, January first. Short
 // enough for the 56-pixel month boxes of the schedule pages.
 QStringList monthNames();
+
+// Refuses a new row of the table, before anything is written, when the key
+// the file would give it lies beyond the largest the program reads (a 32-bit
+// integer): an auto number is one more than the largest key the table holds
+// or the file ever gave it (its AUTOINCREMENT counter). Throws StoreError
+// saying so; does nothing for a table without an auto number.
+void requireNextKey(Connection &connection, const TableDef &table);
 
 // Writes a fresh database file at path with the three tables and the twelve
 // month rows. Refuses to touch an existing file; throws calvora::Error with a

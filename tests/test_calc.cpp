@@ -249,6 +249,17 @@ void TestCalc::scheduleRows_data()
         << QStringList{QStringLiteral("2024-12-01"), QStringLiteral("499.1667"), QStringLiteral("99.7410"),
                        QStringLiteral("99900.2590"), QStringLiteral("499.1667"), QStringLiteral("99.7410"),
                        QStringLiteral("99900.2590")};
+    // The first month the calendar holds: the month before it is never formed.
+    QTest::newRow("first payment in January of year 1")
+        << args("--loan 100000 --rate 6 --term 360 --start 0001-01") << 1
+        << QStringList{QStringLiteral("0001-01-01"), QStringLiteral("500.0000"), QStringLiteral("99.5505"),
+                       QStringLiteral("99900.4495"), QStringLiteral("500.0000"), QStringLiteral("99.5505"),
+                       QStringLiteral("99900.4495")};
+    QTest::newRow("last month from January of year 1")
+        << args("--loan 100000 --rate 6 --term 360 --start 0001-01") << 360
+        << QStringList{QStringLiteral("0030-12-01"), QStringLiteral("2.9830"), QStringLiteral("596.5675"),
+                       QStringLiteral("0.0231"),     QStringLiteral("2.9830"), QStringLiteral("596.5675"),
+                       QStringLiteral("0.0231")};
 }
 
 void TestCalc::scheduleRows()

@@ -102,6 +102,8 @@ private slots:
     void standing();
     void foreignValues_data();
     void foreignValues();
+    void missingValues_data();
+    void missingValues();
     void missingFile();
 
     void ticking_data();
@@ -273,9 +275,10 @@ void TestCompare::standing_data()
                QStringLiteral("\u201CHome\u201D: Payoff Month, Total Payment with Prepayment, Total Interest "
                               "with Prepayment and Interest Saved are out of date; ") +
                    scheduleNote};
+    // Cabin was given no prepayment: not given, so no difference either.
     QTest::newRow("never calculated")
         << QString() << QList<qint32>{1, 3} << 1 << QStringLiteral("Cabin\n(not calculated)")
-        << calculation + schedule
+        << calculation + QStringList{QStringLiteral("Prepayment")} + schedule
         << QStringList{QStringLiteral("\u201C"
                                       "Cabin\u201D has not been calculated; Calculate gives its figures.")};
     QTest::newRow("payment changed by another program")
@@ -346,6 +349,52 @@ void TestCompare::foreignValues()
     QVERIFY(table.cells[other][2] != Dash);
     QVERIFY(table.notes.join(QLatin1Char('\n'))
                 .contains(QStringLiteral("\u201CCondo\u201D: a stored value does not fit its column")));
+}
+
+void TestCompare::missingValues_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("note");
+
+    const QString checked =
+        QStringLiteral(" is not given; the figures that depend on it could not be checked.");
+    QTest::newRow("no interest rate")
+        << QStringLiteral("UPDATE tblMortgage SET InterestRate=NULL WHERE MortgageID=2")
+        << QStringLiteral("Interest Rate (%)")
+        << QStringLiteral("\u201CCondo\u201D: Interest Rate") + checked;
+    QTest::newRow("no term") << QStringLiteral("UPDATE tblMortgage SET TermInMonth=NULL WHERE MortgageID=2")
+                             << QStringLiteral("Term in Months")
+                             << QStringLiteral("\u201CCondo\u201D: Term in Months") + checked;
+    QTest::newRow("no loan amount") << QStringLiteral(
+                                           "UPDATE tblMortgage SET LoanAmount=NULL WHERE MortgageID=2")
+                                    << QStringLiteral("Loan Amount")
+                                    << QStringLiteral("\u201CCondo\u201D: Loan Amount") + checked;
+    QTest::newRow("no first payment year")
+        << QStringLiteral("UPDATE tblMortgage SET StartYear=NULL WHERE MortgageID=2")
+        << QStringLiteral("First Payment") << QStringLiteral("\u201CCondo\u201D: First Payment") + checked;
+}
+
+void TestCompare::missingValues()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, caption);
+    QFETCH(QString, note);
+    CompareFixture f(m_master);
+    f.store.exec({statement});
+    const ComparisonTable table = f.compare({1, 2});
+    // Shown as missing, never as 0, and nothing is subtracted from it.
+    const int row = int(table.rowCaptions.indexOf(caption));
+    QVERIFY(row >= 0);
+    QCOMPARE(table.cells[row][1], QStringLiteral("not given"));
+    QCOMPARE(table.cells[row][2], Dash);
+    // The stored figures cannot be checked against it: they are not called
+    // out of date, and their differences stay.
+    QCOMPARE(table.columnCaptions.at(1), QStringLiteral("Condo"));
+    QVERIFY(!table.stale(1));
+    QCOMPARE(table.notes, QStringList{note});
+    for (const QString &other : {QStringLiteral("House Price"), QStringLiteral("Monthly Payment (P&I)")})
+        QVERIFY(table.cells[table.rowCaptions.indexOf(other)][2] != Dash);
 }
 
 void TestCompare::missingFile()

@@ -83,9 +83,13 @@ private slots:
     void tableWithoutItsKey();
     void foreignValues_data();
     void foreignValues();
+    void textColumns_data();
+    void textColumns();
     void lockedStartOffersRetry_data();
     void lockedStartOffersRetry();
     void closedListWritesNothing();
+    void keyCounterAtItsLimit_data();
+    void keyCounterAtItsLimit();
     void longNameStaysValidText();
     void loanAmountThatCannotBeComputedIsRefused();
     void unnumberedFirstRecordTakesNoNumber();
@@ -274,26 +278,150 @@ void TestFileFaults::foreignValues()
     QCOMPARE(integrity(f.store), QStringLiteral("ok"));
 }
 
+void TestFileFaults::textColumns_data()
+{
+    QTest::addColumn<bool>("keysToo");
+    QTest::addColumn<QString>("scheduleRefused"); // what Schedule says of the second mortgage
+    QTest::newRow("keys kept") << false
+                               << QStringLiteral(
+                                      "The column StartYear holds '2021', which is not a whole number; "
+                                      "replace it to use it.");
+    QTest::newRow("every column, keys too")
+        << true
+        << QStringLiteral(
+               "The column MortgageID holds '2', which is not a whole number; replace it to use it.");
+}
+
+void TestFileFaults::textColumns()
+{
+    QFETCH(bool, keysToo);
+    QFETCH(QString, scheduleRefused);
+    MainWindowFixture f;
+    // The tables as another tool writes them: the same names, each column
+    // declared TEXT, so that every number is stored as its text.
+    for (const store::TableDef *table : {&store::mortgageTable(), &store::amortizationTable()}) {
+        QStringList columns;
+        for (const store::ColumnDef &column : table->columns)
+            columns << QString::fromLatin1(column.name) +
+                           (column.type == store::FieldType::AutoInc && !keysToo
+                                ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                                : QStringLiteral(" TEXT"));
+        const QString name = QString::fromLatin1(table->name);
+        f.store.exec({QStringLiteral("DROP TABLE %1").arg(name),
+                      QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))});
+    }
+    f.store.exec(
+        {QStringLiteral(
+             "INSERT INTO tblMortgage (MortgageID, NameSequence, MortgageName, StartYear, StartMonth, "
+             "HouseAmount, DownPayment, LoanAmount, InterestRate, TermInMonth, MonthlyPayment) "
+             "VALUES (1, 1, 'First', 2020, 1, 2500000000, 500000000, 2000000000, 6, 360, 11991010)"),
+         QStringLiteral(
+             "INSERT INTO tblMortgage (MortgageID, NameSequence, MortgageName, StartYear, StartMonth) "
+             "VALUES (2, 2, 'Second', 2021, 2)"),
+         QStringLiteral("INSERT INTO tblAmortization (AmortID, MortgageID, PayDate, Principal, Interest, "
+                        "PrincipalLeft, ActualPrincipal, ActualInterest, ActualLeft) VALUES "
+                        "(1, 1, '2020-01-01', 1991010, 10000000, 1998008990, 1991010, 10000000, 1998008990), "
+                        "(2, 1, '2020-02-01', 2000966, 9990045, 1996008024, 2000966, 9990045, 1996008024)")});
+    const QString firstMortgage = QStringLiteral(
+        "SELECT quote(MortgageID), quote(NameSequence), quote(HouseAmount), quote(DownPayment), "
+        "quote(LoanAmount), "
+        "quote(InterestRate), quote(TermInMonth), quote(MonthlyPayment), quote(StartYear), quote(StartMonth) "
+        "FROM tblMortgage WHERE MortgageName='First'");
+    const QString firstSchedule = QStringLiteral(
+        "SELECT quote(AmortID), quote(MortgageID), quote(PayDate), quote(Principal), quote(Interest), "
+        "quote(PrincipalLeft), quote(ActualPrincipal), quote(ActualInterest), quote(ActualLeft) FROM "
+        "tblAmortization");
+    const QStringList mortgageBefore = f.store.rows(firstMortgage);
+    const QStringList scheduleBefore = f.store.rows(firstSchedule);
+    QCOMPARE(mortgageBefore.size(), 1);
+    QCOMPARE(scheduleBefore.size(), 2);
+
+    // Each action says what it finds once, in one message.
+    qsizetype said = 0;
+    auto saidNow = [&] {
+        const QStringList fresh = f.errors.mid(said);
+        said = f.errors.size();
+        return fresh;
+    };
+    TfrmMain &window = f.show();
+    QStringList fresh = saidNow();
+    QCOMPARE(fresh.size(), 1);
+    QVERIFY2(
+        fresh.first().contains(QStringLiteral(
+            "tblMortgage, column HouseAmount of the mortgage \"First\": '2500000000' is not an amount.")),
+        qPrintable(fresh.first()));
+    QVERIFY(window.qMonth.isActive());
+    QCOMPARE(f.child<QLineEdit>("edtPrice")->text(), QStringLiteral("2500000000"));
+    // The schedule the file holds for it is shown as stored.
+    QCOMPARE(window.qAmortization.recordCount(), 2);
+
+    platform::guarded([&] { window.qMortgage.moveTo(1); });
+    QCOMPARE(saidNow(), QStringList());
+    QCOMPARE(f.current("MortgageName"), QStringLiteral("Second"));
+    QCOMPARE(window.qAmortization.recordCount(), 0);
+
+    enter(f.child<DBEdit>("edtPrice"), QStringLiteral("300000"));
+    enter(f.child<DBEdit>("edtInterestRate"), QStringLiteral("6"));
+    enter(f.child<DBEdit>("edtTermInMonth"), QStringLiteral("360"));
+    QVERIFY(f.button("btnCalculate")->isEnabled());
+    f.button("btnCalculate")->click();
+    QCOMPARE(saidNow(), QStringList());
+    QCOMPARE(f.child<QLineEdit>("edtMonthly")->text(), QStringLiteral("$1,798.65"));
+
+    f.button("btnGenerate")->click();
+    QCOMPARE(saidNow(), QStringList{scheduleRefused});
+
+    f.button("btnSave")->click();
+    QCOMPARE(saidNow(), QStringList());
+    QCOMPARE(f.store.value(QStringLiteral("SELECT HouseAmount FROM tblMortgage WHERE MortgageName='Second'"))
+                 .toString(),
+             QStringLiteral("3000000000"));
+
+    for (int row : {0, 1, 0}) {
+        platform::guarded([&] { window.qMortgage.moveTo(row); });
+        QCOMPARE(saidNow(), QStringList());
+    }
+
+    f.button("btnNew")->click();
+    fresh = saidNow();
+    QCOMPARE(fresh.size(), 1);
+    QVERIFY2(fresh.first().startsWith(QStringLiteral("Some values in")), qPrintable(fresh.first()));
+    QCOMPARE(f.store.value(QStringLiteral("SELECT count(*) FROM tblMortgage")).toInt(), 3);
+
+    // Nothing the file held was lost or rewritten.
+    f.window.reset();
+    QCOMPARE(f.store.rows(firstMortgage), mortgageBefore);
+    QCOMPARE(f.store.rows(firstSchedule), scheduleBefore);
+    QCOMPARE(integrity(f.store), QStringLiteral("ok"));
+}
+
 void TestFileFaults::lockedStartOffersRetry_data()
 {
     QTest::addColumn<bool>("retry");
-    QTest::newRow("Retry once it is free") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<bool>("freed");      // the other program lets go while the person reads the message
+    QTest::addColumn<QString>("clicked"); // after Cancel
+    QTest::newRow("Retry once it is free") << true << true << QString();
+    QTest::newRow("Cancel, then Add once it is free") << false << true << QStringLiteral("btnNew");
+    QTest::newRow("Cancel, then Add while it is still locked") << false << false << QStringLiteral("btnNew");
+    QTest::newRow("Cancel, then Delete once it is free") << false << true << QStringLiteral("btnDelete");
 }
 
 void TestFileFaults::lockedStartOffersRetry()
 {
     QFETCH(bool, retry);
+    QFETCH(bool, freed);
+    QFETCH(QString, clicked);
     MainWindowFixture f;
     f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}});
     const QStringList before = storedMortgages(f.store);
+    QStringList after = before;
     {
         OtherProgramLock lock(f.store.path());
         QVERIFY(lock.isHeld());
-        // The other program lets go while the person reads the message.
         platform::setErrorSink([&](const QString &message) {
             f.errors << message;
-            lock.release();
+            if (freed)
+                lock.release();
         });
         platform::setNextModalResults({retry ? QMessageBox::Retry : QMessageBox::Cancel});
         TfrmMain &window = f.show();
@@ -304,14 +432,40 @@ void TestFileFaults::lockedStartOffersRetry()
         if (retry) {
             QCOMPARE(f.current("MortgageName"), QStringLiteral("First"));
             QVERIFY(window.qMonth.isActive());
-        } else {
-            // Nothing acts on a list that is not open.
-            f.button("btnNew")->click();
+        } else if (clicked == QLatin1String("btnDelete")) {
+            // The person saw no list, so chose no mortgage: the list is
+            // opened, and nothing is deleted.
+            f.button("btnDelete")->click();
             QCOMPARE(f.errors.size(), 2);
-            QVERIFY2(f.errors.last().contains(QStringLiteral("nothing was changed")), qPrintable(f.errors.last()));
+            QVERIFY2(f.errors.last().contains(QStringLiteral("Nothing was deleted")),
+                     qPrintable(f.errors.last()));
+            QVERIFY(window.qMortgage.isActive());
+            QVERIFY(window.qMonth.isActive());
+            QCOMPARE(f.current("MortgageName"), QStringLiteral("First"));
+        } else {
+            // Add opens the list as the start would have; while the file is
+            // still locked it says so, and nothing is changed.
+            f.button("btnNew")->click();
+            if (!freed) {
+                QCOMPARE(f.errors.size(), 2);
+                QVERIFY2(f.errors.last().contains(QStringLiteral("in use by another program")),
+                         qPrintable(f.errors.last()));
+                QVERIFY2(f.errors.last().contains(QStringLiteral("nothing was changed")),
+                         qPrintable(f.errors.last()));
+                QVERIFY2(!f.errors.last().contains(QStringLiteral("Mend")), qPrintable(f.errors.last()));
+                QVERIFY(!window.qMortgage.isActive());
+                lock.release();
+                f.button("btnNew")->click();
+            }
+            QCOMPARE(f.errors.size(), freed ? 1 : 2);
+            QVERIFY(window.qMortgage.isActive());
+            QVERIFY(window.qMonth.isActive());
+            QCOMPARE(window.qMortgage.recordCount(), 2);
+            QCOMPARE(f.current("MortgageName"), QStringLiteral("Loan 2"));
+            after << QStringLiteral("2|2|Loan 2|NULL|NULL|NULL|NULL");
         }
     }
-    QCOMPARE(storedMortgages(f.store), before);
+    QCOMPARE(storedMortgages(f.store), after);
     QCOMPARE(integrity(f.store), QStringLiteral("ok"));
 }
 
@@ -329,6 +483,62 @@ void TestFileFaults::closedListWritesNothing()
         QVERIFY2(message.contains(QStringLiteral("nothing was changed")), qPrintable(message));
     QCOMPARE(f.errors.size(), 4);
     QCOMPARE(storedMortgages(f.store), before);
+    QCOMPARE(integrity(f.store), QStringLiteral("ok"));
+}
+
+void TestFileFaults::keyCounterAtItsLimit_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("counter at the largest key")
+        << QStringLiteral("UPDATE sqlite_sequence SET seq=2147483647 WHERE name='tblMortgage'") << false;
+    QTest::newRow("a row holds the largest key")
+        << QStringLiteral("INSERT INTO tblMortgage (MortgageID, NameSequence, MortgageName) VALUES "
+                          "(2147483647, 2, 'Last')")
+        << false;
+    QTest::newRow("one key left") << QStringLiteral(
+                                         "UPDATE sqlite_sequence SET seq=2147483646 WHERE name='tblMortgage'")
+                                  << true;
+}
+
+void TestFileFaults::keyCounterAtItsLimit()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, added);
+    MainWindowFixture f;
+    f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}});
+    f.store.exec({statement});
+    const QString counter = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='tblMortgage'");
+    const QVariant counterBefore = f.store.value(counter);
+    const QStringList before = storedMortgages(f.store);
+    TfrmMain &window = f.show();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
+    const int rows = window.qMortgage.recordCount();
+    // A change on screen, not stored yet: Add would store it first.
+    enter(f.child<DBEdit>("edtName"), QStringLiteral("Renamed"));
+
+    f.button("btnNew")->click();
+    if (added) {
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(window.qMortgage.recordCount(), rows + 1);
+        QCOMPARE(f.current("MortgageName"), QStringLiteral("Loan 2"));
+        QCOMPARE(f.current("MortgageID"), QStringLiteral("2147483647"));
+        QCOMPARE(f.store.value(QStringLiteral("SELECT MortgageName FROM tblMortgage WHERE MortgageID=1"))
+                     .toString(),
+                 QStringLiteral("Renamed"));
+    } else {
+        // Refused before anything is written: not the new row, not the change on screen.
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors.first().contains(QStringLiteral("No mortgage was added")),
+                 qPrintable(f.errors.first()));
+        QVERIFY2(f.errors.first().contains(QStringLiteral("2147483647")), qPrintable(f.errors.first()));
+        QCOMPARE(window.qMortgage.recordCount(), rows);
+        QVERIFY(window.qMortgage.isEditing());
+        QCOMPARE(f.current("MortgageName"), QStringLiteral("Renamed"));
+        f.window.reset();
+        QCOMPARE(storedMortgages(f.store), before);
+        QCOMPARE(f.store.value(counter), counterBefore);
+    }
     QCOMPARE(integrity(f.store), QStringLiteral("ok"));
 }
 

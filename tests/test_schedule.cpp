@@ -77,6 +77,8 @@ private slots:
     void tieAboveHalfAndFirstInterest();
     void payoffInFirstMonth();
     void startInJanuary();
+    void startAtTheEdgesOfTheCalendar_data();
+    void startAtTheEdgesOfTheCalendar();
     void noDateNoRows_data();
     void noDateNoRows();
 };
@@ -196,11 +198,47 @@ void TestSchedule::startInJanuary()
     ScheduleInputs inputs = workedExample();
     inputs.startYear = 2004;
     inputs.startMonth = 1;
-    QCOMPARE(QString::fromStdString(toIsoDate(ScheduleStartDate(inputs))), QStringLiteral("2003-12-01"));
+    QCOMPARE(QString::fromStdString(toIsoDate(ScheduleStartDate(inputs))), QStringLiteral("2004-01-01"));
     CollectingRows writer;
     GenerateSchedule(inputs, writer);
     QCOMPARE(QString::fromStdString(toIsoDate(writer.rows.front().payDate)), QStringLiteral("2004-01-01"));
     QCOMPARE(QString::fromStdString(toIsoDate(writer.rows.back().payDate)), QStringLiteral("2033-12-01"));
+}
+
+void TestSchedule::startAtTheEdgesOfTheCalendar_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("term");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    // Every month lies within the years 1 to 9999; the month before the
+    // first payment plays no part.
+    QTest::newRow("January of year 1")
+        << 1 << 1 << 24 << QStringLiteral("0001-01-01") << QStringLiteral("0002-12-01");
+    QTest::newRow("February of year 1")
+        << 1 << 2 << 1 << QStringLiteral("0001-02-01") << QStringLiteral("0001-02-01");
+    QTest::newRow("December of 9999 alone")
+        << 9999 << 12 << 1 << QStringLiteral("9999-12-01") << QStringLiteral("9999-12-01");
+}
+
+void TestSchedule::startAtTheEdgesOfTheCalendar()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, term);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    ScheduleInputs inputs = workedExample();
+    inputs.startYear = year;
+    inputs.startMonth = month;
+    inputs.termInMonth = term;
+    QCOMPARE(QString::fromStdString(toIsoDate(ScheduleStartDate(inputs))), first);
+    CollectingRows writer;
+    GenerateSchedule(inputs, writer);
+    QCOMPARE(int(writer.rows.size()), term);
+    QCOMPARE(QString::fromStdString(toIsoDate(writer.rows.front().payDate)), first);
+    QCOMPARE(QString::fromStdString(toIsoDate(writer.rows.back().payDate)), last);
 }
 
 void TestSchedule::noDateNoRows_data()
