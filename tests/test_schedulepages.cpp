@@ -10,12 +10,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QImage>
 
 #include <csignal>
 #include <cstdio>
@@ -620,8 +620,9 @@ void TestSchedulePages::selectedRowColours()
     // the amount, and the amount lighter than it.
     const QColor hotLight(0x00, 0x66, 0xCC);
     for (int y = 0; y < selected.height(); ++y) {
-        QVERIFY2(selected.pixelColor(2, y) == hotLight,
-                 qPrintable(QStringLiteral("%1 pixels down the row: %2").arg(y).arg(selected.pixelColor(2, y).name())));
+        const QColor pixel = selected.pixelColor(2, y);
+        QVERIFY2(pixel == hotLight,
+                 qPrintable(QStringLiteral("%1 pixels down the row: %2").arg(y).arg(pixel.name())));
     }
     int lightest = 0;
     for (int x = 0; x < selected.width(); ++x) {
