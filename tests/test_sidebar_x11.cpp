@@ -261,6 +261,11 @@ void TestSideBarX11::givesWayOnlyWhileDragged()
             opened = true;
             whileHeld();
             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            // Closed from here should Esc not reach it: the test goes on.
+            if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000)) {
+                QApplication::activePopupWidget()->close();
+                QFAIL("Esc did not close the list's menu");
+            }
         });
         whileOpen.start();
         xdotool({QStringLiteral("mousedown"), QStringLiteral("3")});
