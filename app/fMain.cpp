@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "LoanMath.h"
+#include "MoveSizeLoop.h"
 #include "Schedule.h"
 #include "BrindlewwDBGrid.h"
 #include "Images16.h"
@@ -147,7 +148,22 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
     // compositors), the list stays docked rather than float out of place.
     m_usesSideBar = QGuiApplication::platformName() != QLatin1String("wayland");
     ui->pnlMortgages->setVisible(!m_usesSideBar);
-    // On Linux a move or size of the window comes as a burst of events; a
+    // The move/size loop: on X11 the window manager's grab for the drag
+    // tells its start and end.
+    m_moveSizeLoop = new platform::MoveSizeLoop(*this);
+    connect(m_moveSizeLoop, &platform::MoveSizeLoop::entered, this, [this] {
+        guarded([this] {
+            if (m_usesSideBar && m_shown && frmSideBar && !m_inSizeMove)
+                WMEnterSizeMove();
+        });
+    });
+    connect(m_moveSizeLoop, &platform::MoveSizeLoop::exited, this, [this] {
+        guarded([this] {
+            if (m_inSizeMove)
+                WMExitSizeMove();
+        });
+    });
+    // Elsewhere a move or size of the window comes as a burst of events; a
     // short quiet spell after the last one ends it.
     m_sizeMoveQuiet = new QTimer(this);
     m_sizeMoveQuiet->setSingleShot(true);
@@ -398,8 +414,18 @@ void TfrmMain::WMExitSizeMove()
 
 void TfrmMain::sizeMoveActivity()
 {
+    if (!m_usesSideBar || !m_shown || !frmSideBar)
+        return;
+    if (platform::MoveSizeLoop::isReported()) {
+        // The window system tells when the person drags the window: any
+        // other move (the window manager's first placement, a move from
+        // code) takes the side bar along.
+        if (!m_inSizeMove)
+            placeSideBar();
+        return;
+    }
     // The window where the side bar was placed last: no move, no loop.
-    if (!m_usesSideBar || !m_shown || !frmSideBar || geometry() == m_placedGeometry)
+    if (geometry() == m_placedGeometry)
         return;
     if (!m_inSizeMove)
         guarded([this] { WMEnterSizeMove(); });

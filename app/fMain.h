@@ -30,6 +30,9 @@ class QTimer;
 class QLabel;
 class TfrmCompare;
 class TfrmChart;
+namespace calvora::platform {
+class MoveSizeLoop;
+}
 
 // The main window: the selected mortgage in a summary strip and five pages,
 // the mortgage list, and every data component of the program.
@@ -200,11 +203,14 @@ private:
     bool m_shown = false;
     // Places the side bar at the main window's client origin.
     void placeSideBar();
-    // A move or resize of the window: the start, or the going on, of a move/size loop.
+    // A move or resize of the window: where the window system tells the
+    // move/size loop, the side bar goes along outside it; elsewhere the
+    // start, or the going on, of a loop.
     void sizeMoveActivity();
     bool m_usesSideBar = true;
     bool m_inSizeMove = false;
     QRect m_placedGeometry;
+    calvora::platform::MoveSizeLoop *m_moveSizeLoop = nullptr;
     QTimer *m_sizeMoveQuiet = nullptr;
     std::map<QString, QStringList> m_reportedForeignValues;
     int m_foreignReportDepth = 0;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace calvora::platform {
 
@@ -63,6 +64,21 @@ private:
     GroupedTableView &m_view;
 };
 
+// The cells without the style's focus frame: the selection colours alone
+// mark the current row, and where they are off nothing does.
+class GroupedTableView::CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
 GroupedTableView::GroupedTableView(QWidget *parent) : QTreeView(parent), m_footer(new Footer(*this))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,7 +86,10 @@ GroupedTableView::GroupedTableView(QWidget *parent) : QTreeView(parent), m_foote
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // The tree would frame the focused row across every column, over the
+    // selection colours (some styles fill that frame with a tint).
+    setAllColumnsShowFocus(false);
+    setItemDelegate(new CellDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::ClickFocus);

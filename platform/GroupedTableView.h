@@ -53,6 +53,7 @@ protected:
 
 private:
     class Footer;
+    class CellDelegate;
     void followModel();
     void followExpansion();
     void applyColumns();

@@ -3,8 +3,9 @@
 # configures and builds the project in build/. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev poppler-utils
-          xvfb xauth fonts-liberation fonts-dejavu-core)
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
+          libxcb1-dev poppler-utils xvfb xauth fonts-liberation fonts-dejavu-core
+          openbox xdotool x11-utils)
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -84,6 +84,10 @@ private slots:
 
     void mortgageListGrowsUnderTheMouse_data();
     void mortgageListGrowsUnderTheMouse();
+    void mortgageListStartsBelowItsToolBar_data();
+    void mortgageListStartsBelowItsToolBar();
+    void pagesStartBelowTabsOf19Pixels_data();
+    void pagesStartBelowTabsOf19Pixels();
 
     void closingDialogOkEndsAndDropsUnsavedChanges();
     void closingDialogCancelKeepsRunning();
@@ -716,6 +720,62 @@ void TestMainWindow::mortgageListGrowsUnderTheMouse()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(panel, &leave);
     QCOMPARE(panel->height(), heightAfterLeave);
+}
+
+void TestMainWindow::mortgageListStartsBelowItsToolBar_data()
+{
+    QTest::addColumn<bool>("grown");
+    QTest::addColumn<int>("panelHeight");
+    QTest::newRow("as the summary strip") << false << 51;
+    QTest::newRow("grown under the mouse") << true << 444;
+}
+
+void TestMainWindow::mortgageListStartsBelowItsToolBar()
+{
+    QFETCH(bool, grown);
+    QFETCH(int, panelHeight);
+    QCursor::setPos(0, 0); // away from the window, which opens at 263, 165
+    MainWindowFixture f;
+    f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}, {2, QStringLiteral("Second"), 2020, 1}});
+    TfrmMain &window = f.show();
+    auto *panel = f.child<QWidget>("pnlMortgages");
+    // The docked list shows while the window is moved or sized.
+    window.WMEnterSizeMove();
+    if (grown) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(panel, &enter);
+    }
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), QRect(0, 0, 155, panelHeight));
+    // The tool bar across the top, the list filling the rest, neither over the other.
+    QCOMPARE(f.child<QWidget>("RzToolbar3")->geometry(), QRect(0, 0, 155, 29));
+    QCOMPARE(f.child<QWidget>("dgMortgage")->geometry(), QRect(0, 29, 155, panelHeight - 29));
+}
+
+void TestMainWindow::pagesStartBelowTabsOf19Pixels_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Monthly Payment") << 0;
+    QTest::newRow("Payment Schedule") << 1;
+    QTest::newRow("Biweekly Payment") << 2;
+    QTest::newRow("Prepayment") << 3;
+    QTest::newRow("Prepayment Schedule") << 4;
+}
+
+void TestMainWindow::pagesStartBelowTabsOf19Pixels()
+{
+    QFETCH(int, page);
+    MainWindowFixture f;
+    f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}});
+    f.show();
+    auto *pages = f.child<QTabWidget>("pgMort");
+    pages->setCurrentIndex(page);
+    QTabBar *tabs = pages->tabBar();
+    QCOMPARE(tabs->height(), 19);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        QCOMPARE(tabs->tabRect(tab).height(), 19);
+    // The page's frame takes the tabs' bottom line: the page starts right below the tabs.
+    QCOMPARE(pages->currentWidget()->mapTo(pages, QPoint(0, 0)), QPoint(1, 19));
 }
 
 void TestMainWindow::closingDialogOkEndsAndDropsUnsavedChanges()

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -118,6 +119,9 @@ private slots:
     void runningTotals();
     void runningTotalsAfterPayoff();
     void yearEditsStep();
+
+    void selectedRowColours_data();
+    void selectedRowColours();
 };
 
 void TestSchedulePages::initTestCase() { platform::initApplication(); }
@@ -566,3 +570,66 @@ int main(int argc, char *argv[])
 }
 
 #include "test_schedulepages.moc"
+
+void TestSchedulePages::selectedRowColours_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("inSelectionColours");
+    QTest::newRow("payment schedule") << 1 << QStringLiteral("grdAmort") << true;
+    QTest::newRow("prepayment schedule") << 4 << QStringLiteral("grdPrepay") << false;
+}
+
+void TestSchedulePages::selectedRowColours()
+{
+    QFETCH(int, page);
+    QFETCH(QString, grid);
+    QFETCH(bool, inSelectionColours);
+    ScheduleFixture f(2004, 1, 1000000);
+    TfrmMain &window = f.show();
+    f.schedule();
+    window.findChild<QTabWidget *>(QStringLiteral("pgMort"))->setCurrentIndex(page);
+    auto *view = window.findChild<platform::GroupedTableView *>(grid);
+    QVERIFY(view);
+    QWidget *rows = view->viewport();
+    // Mar 2004, the third month of the first year, in the last shown column,
+    // whose amount is drawn at the cell's right end.
+    const GroupedTableModel &model = *view->groupedModel();
+    const int monthColumn = model.columnIndex(page == 1 ? u"tvAmortPayDate" : u"tvPrepayMonth");
+    QCOMPARE(model.index(2, monthColumn, model.groupIndex(0)).data().toString(), QStringLiteral("Mar 2004"));
+    int lastColumn = model.columnCountTotal() - 1;
+    while (view->isColumnHidden(lastColumn))
+        --lastColumn;
+    const QRect cell = view->visualRect(model.index(2, lastColumn, model.groupIndex(0)));
+    QVERIFY(!cell.isEmpty());
+    // The cell without its grid lines (right and bottom).
+    auto cellImage = [&] {
+        return rows->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(cell.adjusted(0, 0, -1, -1));
+    };
+    const QImage before = cellImage();
+
+    QTest::mouseClick(rows, Qt::LeftButton, {}, cell.center());
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex().row(), 2);
+    const QImage selected = cellImage();
+    if (!inSelectionColours) {
+        QCOMPARE(selected, before);
+        return;
+    }
+    // The hot-light blue from the top of the row to its grid line, left of
+    // the amount, and the amount lighter than it.
+    const QColor hotLight(0x00, 0x66, 0xCC);
+    for (int y = 0; y < selected.height(); ++y) {
+        const QColor pixel = selected.pixelColor(2, y);
+        QVERIFY2(pixel == hotLight,
+                 qPrintable(QStringLiteral("%1 pixels down the row: %2").arg(y).arg(pixel.name())));
+    }
+    int lightest = 0;
+    for (int x = 0; x < selected.width(); ++x) {
+        for (int y = 0; y < selected.height(); ++y) {
+            QVERIFY(selected.pixelColor(x, y).lightness() >= hotLight.lightness());
+            lightest = std::max(lightest, selected.pixelColor(x, y).lightness());
+        }
+    }
+    QVERIFY(lightest > 200); // the amount's text is there, in white
+}
