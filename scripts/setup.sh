@@ -3,9 +3,10 @@
 # configures and builds the project in build/. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-# The second line: the icon rendered at build time (rsvg-convert).
+# The second line: the icon rendered at build time (rsvg-convert) and the
+# install's checks (desktop-file-validate, appstreamcli, man, lexgrog).
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev poppler-utils
-          librsvg2-bin
+          librsvg2-bin desktop-file-utils appstream man-db
           xvfb xauth fonts-liberation fonts-dejavu-core)
 
 missing=()
