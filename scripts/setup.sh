@@ -3,10 +3,11 @@
 # configures and builds the project in build/. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-# The second line: the icon rendered at build time (rsvg-convert) and the
-# install's checks (desktop-file-validate, appstreamcli, man, lexgrog).
+# The second line: the icon rendered at build time (rsvg-convert), the
+# install's checks (desktop-file-validate, appstreamcli, man, lexgrog) and the
+# Debian package (dpkg-shlibdeps and file for its dependencies).
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev poppler-utils
-          librsvg2-bin desktop-file-utils appstream man-db
+          librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file
           xvfb xauth fonts-liberation fonts-dejavu-core)
 
 missing=()
