@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <clocale>
 #include <cstdio>
@@ -107,6 +109,13 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     calvora::platform::initApplication();
+    // The desktop's icon in every size it is drawn in, and the menu entry the
+    // windows belong to.
+    QIcon icon;
+    for (const QFileInfo &picture : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(picture.filePath());
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.calvora.MortgageCalculator"));
 
     // Money, numbers and month names follow the user's regional settings.
     std::setlocale(LC_ALL, "");

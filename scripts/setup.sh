@@ -3,8 +3,14 @@
 # configures and builds the project in build/. Sourced by run.sh and test.sh.
 set -euo pipefail
 
+# The tools: the icon rendered at build time (rsvg-convert), the install's
+# checks (desktop-file-validate, appstreamcli, man, lexgrog), the Debian
+# package (dpkg-shlibdeps and file for its dependencies), and for the tests
+# under a real window manager an X server, openbox and xdotool.
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
-          libxcb1-dev poppler-utils xvfb xauth fonts-liberation fonts-dejavu-core
+          libxcb1-dev poppler-utils
+          librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file
+          xvfb xauth fonts-liberation fonts-dejavu-core
           openbox xdotool x11-utils)
 
 missing=()
