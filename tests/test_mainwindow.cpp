@@ -770,6 +770,8 @@ void TestMainWindow::pagesStartBelowTabsOf19Pixels()
     f.show();
     auto *pages = f.child<QTabWidget>("pgMort");
     pages->setCurrentIndex(page);
+    // Below the summary strip (rows 0 to 50) and the splitter's bar of 4 rows.
+    QCOMPARE(pages->geometry().top(), 55);
     QTabBar *tabs = pages->tabBar();
     QCOMPARE(tabs->height(), 19);
     for (int tab = 0; tab < tabs->count(); ++tab)
