@@ -3,6 +3,9 @@
 #include "ErrorHandler.h"
 #include "ui_About.h"
 
+#include <QDir>
+#include <QLabel>
+
 // The pictures live in the forms library; a static library registers them
 // itself.
 void initFormResources() { Q_INIT_RESOURCE(app); }
@@ -23,3 +26,25 @@ TAboutBox::TAboutBox(QWidget *parent)
 TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::ProgramIconClick() { ui->lnk->click(); }
+
+void TAboutBox::showProgramFacts(const QString &version, const QString &databasePath)
+{
+    constexpr int Facts = 34; // two lines of text and their margin
+    auto *facts = new QLabel(this);
+    facts->setObjectName(QStringLiteral("lblProgramFacts"));
+    facts->setText(version + QLatin1Char('\n') + QStringLiteral("Database: ") +
+                   QDir::toNativeSeparators(databasePath));
+    facts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    facts->setWordWrap(false);
+    const QRect panel = ui->Panel1->geometry();
+    facts->setGeometry(panel.left(), panel.bottom() + 4, panel.width(), Facts - 4);
+    // The path may be longer than the box: the whole of it is its hint.
+    facts->setToolTip(databasePath);
+    facts->setText(facts->fontMetrics().elidedText(version, Qt::ElideRight, panel.width()) + QLatin1Char('\n') +
+                   facts->fontMetrics().elidedText(QStringLiteral("Database: ") + QDir::toNativeSeparators(databasePath),
+                                                   Qt::ElideMiddle, panel.width()));
+    facts->setAccessibleName(QStringLiteral("Version and database"));
+    facts->setAccessibleDescription(version + QStringLiteral(", database ") + databasePath);
+    ui->RzDialogButtons1->move(ui->RzDialogButtons1->x(), ui->RzDialogButtons1->y() + Facts);
+    setFixedSize(width(), height() + Facts);
+}

@@ -24,6 +24,10 @@ public:
     // A click on the picture does what a click on the link does.
     void ProgramIconClick();
 
+    // Shown from Help: a line under the panel with the program's name and
+    // version and the database file it has open; the box grows to hold it.
+    void showProgramFacts(const QString &version, const QString &databasePath);
+
 protected:
     std::unique_ptr<Ui::TAboutBox> ui;
 };

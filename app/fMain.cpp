@@ -25,6 +25,7 @@
 #include <QTabWidget>
 
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -173,6 +174,9 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
     guarded([this] { FormCreate(); });
     // After FormCreate: the side bar's list gets the lists' menu too.
     setUpReports();
+    setUpMenus();
+    // The docked list stays over the left end of the summary strip, below the menu bar.
+    ui->splMain->installEventFilter(this);
 }
 
 // The schedule query's calculated columns and month text, and the two
@@ -309,6 +313,10 @@ void TfrmMain::openMortgageList()
         qMortgage.edit();
         qMortgage.field(u"StartMonth").setInteger(now.month);
     }
+    // What start-up filled in by itself is no change of the person's.
+    m_filledIn.reset();
+    if (qMortgage.isEditing())
+        m_filledIn = qMortgage.saveRecord();
     ExpandYearGroups();
     qAmortization.first();
 }
@@ -378,7 +386,7 @@ void TfrmMain::placeSideBar()
 {
     m_placedGeometry = geometry();
     if (frmSideBar)
-        frmSideBar->move(mapToGlobal(QPoint(0, 0)));
+        frmSideBar->move(clientOrigin());
 }
 
 int TfrmMain::summaryStripHeight() const { return ui->RzPanel1->height(); }
@@ -457,13 +465,57 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormClose()
 {
-    if (platform::execModal(*frmFinal) != 1)
+    if (hasPendingChanges()) {
+        // Asked in place of the closing dialog: a typed change is never
+        // dropped without a word.
+        const QString name = qMortgage.field(u"MortgageName").displayText();
+        QMessageBox ask(QMessageBox::Question, platform::applicationTitle(),
+                        name.isEmpty() ? QStringLiteral("Save the changes to this mortgage before closing?")
+                                       : QStringLiteral("Save the changes to \"%1\" before closing?").arg(name),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("dlgSaveChanges"));
+        ask.setDefaultButton(QMessageBox::Save);
+        ask.setEscapeButton(QMessageBox::Cancel);
+        switch (platform::execModal(ask)) {
+        case QMessageBox::Save:
+            btnSaveClick(); // a failure keeps the window open, with its message
+            break;
+        case QMessageBox::Discard:
+            break;
+        default:
+            return false;
+        }
+    } else if (platform::execModal(*frmFinal) != 1) {
         return false;
+    }
     // A pending edit of the current mortgage is dropped, not stored.
     qMortgage.close();
     qAmortization.close();
     qMonth.close();
     return true;
+}
+
+bool TfrmMain::hasPendingChanges()
+{
+    if (!qMortgage.isActive() || !qMortgage.isEditing())
+        return false;
+    // A text typed and not yet handed to its column counts; one the column
+    // refuses ends the closing with its message, the text kept.
+    dsMortgage.tellLinks([](store::DataLink &link) { link.updateData(); });
+    if (!qMortgage.isModified())
+        return false;
+    if (!m_filledIn)
+        return true;
+    // Unchanged since start-up filled in the first payment month.
+    const Query::RecordSnapshot now = qMortgage.saveRecord();
+    auto same = [](const QVariant &a, const QVariant &b) {
+        if (Field::isForeign(a) || Field::isForeign(b))
+            return Field::isForeign(a) && Field::isForeign(b) &&
+                   a.value<store::ForeignValue>().stored == b.value<store::ForeignValue>().stored;
+        return a == b;
+    };
+    return now.state != m_filledIn->state || now.current != m_filledIn->current ||
+           !std::equal(now.buffer.begin(), now.buffer.end(), m_filledIn->buffer.begin(), m_filledIn->buffer.end(), same);
 }
 
 int TfrmMain::NextNameSequence(const Query &query) const
@@ -629,7 +681,7 @@ void TfrmMain::btnCalculateClick()
 
 void TfrmMain::edtPriceClick(QLineEdit *sender) { sender->selectAll(); }
 
-void TfrmMain::pnlMortgagesMouseEnter() { ui->pnlMortgages->resize(ui->pnlMortgages->width(), height() - 2); }
+void TfrmMain::pnlMortgagesMouseEnter() { ui->pnlMortgages->resize(ui->pnlMortgages->width(), clientHeight() - 2); }
 
 void TfrmMain::pnlMortgagesMouseLeave()
 {
@@ -643,6 +695,8 @@ void TfrmMain::pnlMortgagesMouseLeave()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->splMain && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        ui->pnlMortgages->move(ui->splMain->pos());
     if ((watched == ui->tbSchedule || watched == ui->RzToolbar2) && event->type() == QEvent::Resize)
         guarded([this] { placeReportButtons(); });
     if (watched == ui->pnlMortgages) {
@@ -858,3 +912,7 @@ void TfrmMain::tvPrepayInterestPaidGetDisplayText(int record, QString &text)
 {
     RunningTotalText(tvPrepay, u"tvPrepayInterestPaid", record, text);
 }
+
+void TfrmMain::undoDelete() {}
+
+void TfrmMain::redoDelete() {}

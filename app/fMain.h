@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -24,6 +25,10 @@ class TfrmMain;
 }
 
 class QToolButton;
+class QAction;
+class QKeySequence;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QLineEdit;
 class QTimer;
@@ -126,6 +131,23 @@ public:
     void UpdateReconciliation() noexcept;
     QString reconciliationText(const calvora::platform::GroupedTableModel &view) const;
 
+    // The menu bar above the designed client area (fMainMenus.cpp): the
+    // designed client area's origin on the screen and its height, the page
+    // keys, the list's shortcut, Help.
+    QPoint clientOrigin() const;
+    int clientHeight() const;
+    void showPage(int page);
+    void focusMortgageList();
+    void showKeyboardShortcuts();
+    void showAbout();
+    // Undo and Redo of a Delete.
+    void undoDelete();
+    void redoDelete();
+    // Whether closing would drop what the person changed in the current
+    // mortgage: typed, or written by a Calculate, since it was read or
+    // stored; not the first payment month start-up fills in by itself.
+    bool hasPendingChanges();
+
     // A click into an input amount selects its whole text, so typing replaces it.
     void edtPriceClick(QLineEdit *sender);
 
@@ -154,6 +176,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setUpMenus();
+    QAction *addMenuEntry(QMenu *menu, const char *name, const QString &text, const QKeySequence &keys,
+                          std::function<void()> handler);
+    void stepPage(int step);
     int NextNameSequence(const calvora::store::Query &query) const;
     bool InputIncomplete() const;
     void SetCalculateEnabled(bool enabled);
@@ -198,6 +224,12 @@ private:
                           QString &text) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;
+    QMenuBar *m_menuBar = nullptr;
+    QAction *m_undoEntry = nullptr;
+    QAction *m_redoEntry = nullptr;
+    // The current record as start-up left it after filling in a missing first
+    // payment month: not a change of the person's.
+    std::optional<calvora::store::Query::RecordSnapshot> m_filledIn;
     std::function<calvora::DateTime()> m_clock;
     calvora::store::DatabaseLocation m_database;
     bool m_shown = false;

@@ -102,7 +102,8 @@ void TfrmMain::setUpReports()
     connect(&tvAmort, &QAbstractItemModel::modelReset, this, [this] { UpdateReconciliation(); });
     connect(&tvPrepay, &QAbstractItemModel::modelReset, this, [this] { UpdateReconciliation(); });
 
-    // The menu entries, each a window-wide shortcut too.
+    // The entries of the context menus and tool buttons; the menu bar holds
+    // them too, and their shortcuts work through it, window-wide.
     auto action = [this](const char *name, const QString &text, const QKeySequence &keys, char icon,
                          std::function<void()> handler) {
         auto *entry = new QAction(text, this);
@@ -112,7 +113,6 @@ void TfrmMain::setUpReports()
         if (icon)
             entry->setIcon(reportIcon(icon));
         connect(entry, &QAction::triggered, this, [handler = std::move(handler)] { guarded(handler); });
-        addAction(entry);
         return entry;
     };
     QAction *exportEntry = action("actExport", QStringLiteral("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E), 'e', [this] {

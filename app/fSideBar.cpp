@@ -53,7 +53,7 @@ void TfrmSideBar::btnNewClick() { m_owner.clickMainButton("btnNew"); }
 void TfrmSideBar::btnDeleteClick() { m_owner.clickMainButton("btnDelete"); }
 void TfrmSideBar::btnSaveClick() { m_owner.clickMainButton("btnSave"); }
 
-void TfrmSideBar::CMMouseEnter() { resize(width(), m_owner.height()); }
+void TfrmSideBar::CMMouseEnter() { resize(width(), m_owner.clientHeight()); }
 
 void TfrmSideBar::CMMouseLeave()
 {

@@ -24,6 +24,12 @@ std::deque<int> &modalAnswers()
     return answers;
 }
 
+QString &lastAnswered()
+{
+    static QString name;
+    return name;
+}
+
 void showMessageBox(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok,
@@ -73,6 +79,7 @@ int execModal(QDialog &dialog)
     if (!modalAnswers().empty()) {
         const int result = modalAnswers().front();
         modalAnswers().pop_front();
+        lastAnswered() = dialog.objectName();
         dialog.setResult(result);
         return result;
     }
@@ -85,6 +92,8 @@ void setNextModalResults(std::initializer_list<int> results)
 }
 
 int queuedModalResults() { return int(modalAnswers().size()); }
+
+QString lastAnsweredDialog() { return lastAnswered(); }
 
 namespace {
 std::deque<QString> &saveFileNames()

@@ -36,6 +36,8 @@ void guarded(const std::function<void()> &handler);
 int execModal(QDialog &dialog);
 void setNextModalResults(std::initializer_list<int> results);
 int queuedModalResults();
+// The object name of the last dialog that took a queued answer.
+QString lastAnsweredDialog();
 
 // Asks where to save a file (the platform's save dialog); returns the chosen
 // path, or an empty text when the person cancels. Tests queue the answers

@@ -563,7 +563,8 @@ void TestExport::entryPoints()
     const QStringList scheduleMenu{QStringLiteral("Export…"), QStringLiteral("Print…"), QStringLiteral("Chart…")};
     QCOMPARE(texts(f.child<QWidget>("grdAmort")), scheduleMenu);
     QCOMPARE(texts(f.child<QWidget>("grdPrepay")), scheduleMenu);
-    const QStringList listMenu{QStringLiteral("Compare…"), QStringLiteral("Chart…")};
+    // The lists' own Delete key is an entry of their menus too.
+    const QStringList listMenu{QStringLiteral("Compare…"), QStringLiteral("Chart…"), QStringLiteral("&Delete Mortgage")};
     QCOMPARE(texts(f.child<QWidget>("dgMortgage")), listMenu);
     QVERIFY(frmSideBar);
     QCOMPARE(texts(&frmSideBar->listGrid()), listMenu);

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QStyle>
 #include <QTest>
+#include <QMessageBox>
 #include <QToolTip>
 
 using namespace calvora;
@@ -89,8 +90,8 @@ private slots:
     void pagesStartBelowTabsOf19Pixels_data();
     void pagesStartBelowTabsOf19Pixels();
 
-    void closingDialogOkEndsAndDropsUnsavedChanges();
-    void closingDialogCancelKeepsRunning();
+    void closingAsksAboutPendingChanges_data();
+    void closingAsksAboutPendingChanges();
     void closingDialogLayout();
     void pictureOpensTheLinkTarget();
 };
@@ -104,7 +105,9 @@ void TestMainWindow::startsOnTheFirstMortgageWithMonthlyPaymentPage()
     TfrmMain &window = f.show();
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("Calvora Mortgage Calculator 4.0"));
-    QCOMPARE(window.size(), QSize(632, 446));
+    // The designed client area of 632 × 446 under the menu bar, which the window grew by.
+    QCOMPARE(f.child<QWidget>("splMain")->size(), QSize(632, 446));
+    QCOMPARE(window.size(), QSize(632, 446 + f.child<QWidget>("mnuMain")->height()));
     QCOMPARE(f.child<QTabWidget>("pgMort")->currentWidget()->objectName(), QStringLiteral("tsMonthly"));
     QCOMPARE(f.child<DBEdit>("edtName")->text(), QStringLiteral("First"));
     QVERIFY(window.qMonth.isActive());
@@ -713,7 +716,7 @@ void TestMainWindow::mortgageListGrowsUnderTheMouse()
     QCOMPARE(panel->height(), 51);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(panel, &enter);
-    QCOMPARE(panel->height(), window.height() - 2);
+    QCOMPARE(panel->height(), window.clientHeight() - 2);
     QCursor::setPos(panel->mapToGlobal(cursor));
     if (QCursor::pos() != panel->mapToGlobal(cursor))
         QSKIP("this platform does not move the cursor");
@@ -746,7 +749,8 @@ void TestMainWindow::mortgageListStartsBelowItsToolBar()
         QApplication::sendEvent(panel, &enter);
     }
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->geometry(), QRect(0, 0, 155, panelHeight));
+    // At the designed client area's origin, under the menu bar.
+    QCOMPARE(panel->geometry(), QRect(f.child<QWidget>("splMain")->pos(), QSize(155, panelHeight)));
     // The tool bar across the top, the list filling the rest, neither over the other.
     QCOMPARE(f.child<QWidget>("RzToolbar3")->geometry(), QRect(0, 0, 155, 29));
     QCOMPARE(f.child<QWidget>("dgMortgage")->geometry(), QRect(0, 29, 155, panelHeight - 29));
@@ -780,38 +784,72 @@ void TestMainWindow::pagesStartBelowTabsOf19Pixels()
     QCOMPARE(pages->currentWidget()->mapTo(pages, QPoint(0, 0)), QPoint(1, 19));
 }
 
-void TestMainWindow::closingDialogOkEndsAndDropsUnsavedChanges()
+void TestMainWindow::closingAsksAboutPendingChanges_data()
 {
-    MainWindowFixture f;
-    f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}});
-    TfrmMain &window = f.show();
-    window.qMortgage.edit();
-    window.qMortgage.field(u"MortgageName").setString(QStringLiteral("Not saved"));
-    platform::setNextModalResults({1});
-    QVERIFY(window.close());
-    QVERIFY(!window.qMortgage.isActive());
-    QVERIFY(!window.qAmortization.isActive());
-    QVERIFY(!window.qMonth.isActive());
-    QVERIFY(!window.MainConnection.isConnected());
-    QCOMPARE(f.store.value(QStringLiteral("SELECT MortgageName FROM tblMortgage")).toString(), QStringLiteral("First"));
+    QTest::addColumn<QString>("change"); // what the person does before closing
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asked");  // the dialog that asks
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("stored"); // the name in the file afterwards
+    const int ok = 1, cancel = 2;
+    const QString question = QStringLiteral("dlgSaveChanges"), thanks = QStringLiteral("frmFinal");
+    QTest::newRow("nothing pending, OK") << "" << ok << thanks << true << "First";
+    QTest::newRow("nothing pending, Cancel") << "" << cancel << thanks << false << "First";
+    QTest::newRow("a name typed and left, Save") << "name" << int(QMessageBox::Save) << question << true << "Typed";
+    QTest::newRow("a name typed and left, Discard") << "name" << int(QMessageBox::Discard) << question << true
+                                                    << "First";
+    QTest::newRow("a name typed and left, Cancel") << "name" << int(QMessageBox::Cancel) << question << false
+                                                   << "First";
+    QTest::newRow("a name still being typed, Save") << "typing" << int(QMessageBox::Save) << question << true
+                                                    << "Typed";
+    QTest::newRow("a Calculate, Save") << "calculate" << int(QMessageBox::Save) << question << true << "First";
+    QTest::newRow("the first payment month start-up filled in") << "filled" << ok << thanks << true << "First";
+    QTest::newRow("a fresh file's empty new record") << "fresh" << ok << thanks << true << "";
 }
 
-void TestMainWindow::closingDialogCancelKeepsRunning()
+void TestMainWindow::closingAsksAboutPendingChanges()
 {
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(bool, closes);
+    QFETCH(QString, stored);
     MainWindowFixture f;
-    f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}});
+    if (change != QLatin1String("fresh"))
+        f.store.addMortgages({{1, QStringLiteral("First"), change == QLatin1String("filled") ? 0 : 2020, 1}});
+    f.store.exec({QStringLiteral("UPDATE tblMortgage SET InterestRate=6, TermInMonth=360, HouseAmount=1000000000, "
+                                 "LoanAmount=1000000000")});
     TfrmMain &window = f.show();
-    window.qMortgage.edit();
-    window.qMortgage.field(u"MortgageName").setString(QStringLiteral("Pending"));
-    platform::setNextModalResults({2, 0});
-    QVERIFY(!window.close()); // Cancel
-    QVERIFY(!window.close()); // Esc
+    auto *name = f.child<DBEdit>("edtName");
+    if (change == QLatin1String("name") || change == QLatin1String("typing")) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Typed"));
+        if (change == QLatin1String("name"))
+            QTest::keyClick(name, Qt::Key_Tab);
+    } else if (change == QLatin1String("calculate")) {
+        f.button("btnCalculate")->click();
+    }
+    platform::setNextModalResults({answer});
+    QCOMPARE(window.close(), closes);
+    QCOMPARE(platform::lastAnsweredDialog(), asked);
     QCOMPARE(platform::queuedModalResults(), 0);
-    QVERIFY(window.isVisible());
-    QCOMPARE(window.qMortgage.state(), Query::State::Edit);
-    QCOMPARE(f.current("MortgageName"), QStringLiteral("Pending"));
-    platform::setNextModalResults({1});
-    QVERIFY(window.close());
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(window.qMortgage.isActive(), !closes);
+    QCOMPARE(window.MainConnection.isConnected(), !closes);
+    QCOMPARE(f.store.value(QStringLiteral("SELECT coalesce(max(MortgageName), '') FROM tblMortgage")).toString(),
+             stored);
+    if (change == QLatin1String("calculate") && closes)
+        QCOMPARE(f.store.value(QStringLiteral("SELECT MonthlyPayment FROM tblMortgage")).toLongLong(), 5995505);
+    if (!closes) {
+        // Everything as it was, the typed text too; the next close asks again.
+        QVERIFY(window.isVisible());
+        if (change == QLatin1String("name"))
+            QCOMPARE(f.current("MortgageName"), QStringLiteral("Typed"));
+        platform::setNextModalResults({asked == QLatin1String("dlgSaveChanges") ? int(QMessageBox::Discard) : 1});
+        QVERIFY(window.close());
+        QCOMPARE(platform::lastAnsweredDialog(), asked);
+    }
 }
 
 void TestMainWindow::closingDialogLayout()

@@ -13,6 +13,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QMessageBox>
 #include <QDialog>
 #include <QTemporaryDir>
 #include <QCheckBox>
@@ -228,7 +229,10 @@ void TestRandomUse::randomSteps()
         }
     }
 
-    platform::setNextModalResults({1});
+    // Closing asks about changes not stored yet: they are dropped.
+    bool pending = false;
+    platform::guarded([&] { pending = window.hasPendingChanges(); });
+    platform::setNextModalResults({pending ? int(QMessageBox::Discard) : 1});
     QVERIFY(window.close());
     f.window.reset();
     QCOMPARE(f.store.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

@@ -24,7 +24,7 @@ TfrmMain &showWithMortgages(MainWindowFixture &f)
     TfrmMain &window = f.show();
     // Placed at the first showing (and again if the window system moved the
     // window on the way).
-    (void)QTest::qWaitFor([&] { return frmSideBar && frmSideBar->isVisible() && frmSideBar->pos() == window.mapToGlobal(QPoint(0, 0)); });
+    (void)QTest::qWaitFor([&] { return frmSideBar && frmSideBar->isVisible() && frmSideBar->pos() == window.clientOrigin(); });
     return window;
 }
 
@@ -51,7 +51,7 @@ void TestSideBar::firstShowing()
     TfrmMain &window = showWithMortgages(f);
     QVERIFY(f.errors.isEmpty());
     QVERIFY(frmSideBar->isVisible());
-    QCOMPARE(frmSideBar->pos(), window.mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(frmSideBar->pos(), window.clientOrigin());
     QCOMPARE(frmSideBar->size(), QSize(155, 49));
     QCOMPARE(frmSideBar->parentWidget(), &window);
     QVERIFY(frmSideBar->isWindow());
@@ -83,13 +83,13 @@ void TestSideBar::growsAndShrinksUnderTheMouse()
     TfrmMain &window = showWithMortgages(f);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(frmSideBar, &enter);
-    QCOMPARE(frmSideBar->height(), window.height());
+    QCOMPARE(frmSideBar->height(), window.clientHeight());
     QCursor::setPos(frmSideBar->mapToGlobal(cursor));
     if (QCursor::pos() != frmSideBar->mapToGlobal(cursor))
         QSKIP("this platform does not move the cursor");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(frmSideBar, &leave);
-    QCOMPARE(frmSideBar->height(), staysOpen ? window.height() : 51);
+    QCOMPARE(frmSideBar->height(), staysOpen ? window.clientHeight() : 51);
     QCOMPARE(frmSideBar->width(), 155);
 }
 
@@ -101,11 +101,11 @@ void TestSideBar::givesWayWhileTheWindowMoves()
     window.move(window.pos() + QPoint(40, 25));
     QVERIFY(!frmSideBar->isVisible());
     QVERIFY(docked->isVisible());
-    QCOMPARE(docked->geometry(), QRect(0, 0, 155, 51));
+    QCOMPARE(docked->geometry(), QRect(f.child<QWidget>("splMain")->pos(), QSize(155, 51)));
     QTest::qWait(AfterMoveMs);
     QVERIFY(frmSideBar->isVisible());
     QVERIFY(!docked->isVisible());
-    QCOMPARE(frmSideBar->pos(), window.mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(frmSideBar->pos(), window.clientOrigin());
 }
 
 void TestSideBar::followsAResize()
@@ -118,7 +118,7 @@ void TestSideBar::followsAResize()
     window.resize(700, 500);
     QTest::qWait(AfterMoveMs);
     QVERIFY(frmSideBar->isVisible());
-    QCOMPARE(frmSideBar->pos(), window.mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(frmSideBar->pos(), window.clientOrigin());
     // An expanded side bar keeps its height until the mouse leaves it.
     QCOMPARE(frmSideBar->height(), expanded);
 }

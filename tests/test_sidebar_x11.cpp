@@ -122,7 +122,9 @@ bool sideBarAtTheClientOrigin(const TfrmMain &window)
     if (!frmSideBar)
         return false;
     const ServerWindow bar = serverWindow(frmSideBar->winId());
-    return bar.viewable && bar.geometry.topLeft() == serverWindow(window.winId()).geometry.topLeft();
+    // The designed client area begins under the menu bar.
+    const QPoint belowMenu = window.clientOrigin() - window.mapToGlobal(QPoint(0, 0));
+    return bar.viewable && bar.geometry.topLeft() == serverWindow(window.winId()).geometry.topLeft() + belowMenu;
 }
 
 TfrmMain &showWithMortgages(MainWindowFixture &f)
@@ -223,6 +225,8 @@ void TestSideBarX11::givesWayOnlyWhileDragged()
     QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
     auto *docked = f.child<QWidget>("pnlMortgages");
     const QRect client = serverWindow(window.winId()).geometry;
+    // The designed client area, under the menu bar.
+    const QPoint designed = client.topLeft() + (window.clientOrigin() - window.mapToGlobal(QPoint(0, 0)));
     const QMargins frame = frameExtents(window.winId());
     QVERIFY(frame.top() > 0);
 
@@ -232,7 +236,8 @@ void TestSideBarX11::givesWayOnlyWhileDragged()
         if (givesWay) {
             QTRY_VERIFY_WITH_TIMEOUT(!serverWindow(frmSideBar->winId()).viewable, 5000);
             QVERIFY(docked->isVisible());
-            const QPoint onDockedToolBar = serverWindow(window.winId()).geometry.topLeft() + QPoint(150, 14);
+            const QPoint onDockedToolBar = serverWindow(window.winId()).geometry.topLeft() +
+                                           (window.clientOrigin() - window.mapToGlobal(QPoint(0, 0))) + QPoint(150, 14);
             QTRY_COMPARE(screenColour(onDockedToolBar), QColor(0xEC, 0xEA, 0xFF));
         } else {
             QTest::qWait(400);
@@ -245,9 +250,9 @@ void TestSideBarX11::givesWayOnlyWhileDragged()
     switch (gesture) {
     case Gesture::ListMenu: {
         // Onto the side bar, which grows under the mouse, then onto a name in its list.
-        pointerTo(client.topLeft() + QPoint(60, 20));
-        QTRY_COMPARE(serverWindow(frmSideBar->winId()).geometry.height(), client.height());
-        pointerTo(client.topLeft() + QPoint(60, 60));
+        pointerTo(designed + QPoint(60, 20));
+        QTRY_COMPARE(serverWindow(frmSideBar->winId()).geometry.height(), window.clientHeight());
+        pointerTo(designed + QPoint(60, 60));
         // The menu opens on the press and runs an event loop of its own
         // until it closes: it is looked at, and closed with Esc, from there,
         // the button still held.
