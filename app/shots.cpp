@@ -4,7 +4,7 @@
 // own controls, with real key and mouse events: 100,000.00 at 6 % over 360
 // months from January 2004, Calculate, Schedule, 100.00 prepaid every month
 // and the Prepayment page's Calculate, Save. Then it renders each page, the
-// side bar collapsed and expanded over the window, and the closing dialog to
+// side bar collapsed and expanded over the window, the File menu open, and the closing dialog to
 // PNG files in FOLDER; then, through the main window's shortcuts, the print
 // preview of the Payment Schedule page (Ctrl+P), the chart (Ctrl+G), and,
 // once a second mortgage is added and calculated (150,000.00 at 5.5 % over
@@ -29,6 +29,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTabWidget>
@@ -237,6 +238,26 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         withSideBar(window).save(folder.filePath(QStringLiteral("sidebar-expanded.png")));
     }
+
+    // The File menu open on the Payment Schedule page, as F10 opens it.
+    if (frmSideBar) {
+        QCursor::setPos(0, 0);
+        frmSideBar->CMMouseLeave();
+    }
+    showPage(window, 1);
+    pressShortcut(window, QKeySequence(Qt::Key_F10));
+    settle();
+    if (auto *file = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        QImage picture = withSideBar(window);
+        QPainter painter(&picture);
+        painter.drawPixmap(window.mapFromGlobal(file->pos()), file->grab());
+        painter.end();
+        picture.save(folder.filePath(QStringLiteral("menu.png")));
+        file->close();
+    } else {
+        qFatal("calvora-shots: F10 opened no menu");
+    }
+    settle();
 
     frmFinal->show();
     QApplication::processEvents();
