@@ -174,6 +174,7 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
     guarded([this] { FormCreate(); });
     // After FormCreate: the side bar's list gets the lists' menu too.
     setUpReports();
+    setUpUndo();
     setUpMenus();
     // The docked list stays over the left end of the summary strip, below the menu bar.
     ui->splMain->installEventFilter(this);
@@ -579,11 +580,19 @@ void TfrmMain::btnDeleteClick()
                                                "mortgage was chosen. It is open now; choose the mortgage and "
                                                "click Delete again."));
     }
-    const std::int64_t id = qint32(qMortgage.field(u"MortgageID").asInteger());
-    MainCom.setCommandText(qt(formatStatement("DELETE FROM tblAmortization WHERE MortgageID=%d;", {id})));
-    MainCom.execute();
-    MainCom.setCommandText(qt(formatStatement("DELETE FROM tblMortgage WHERE MortgageID=%d;", {id})));
-    MainCom.execute();
+    deleteCurrentMortgage(qint32(qMortgage.field(u"MortgageID").asInteger()));
+}
+
+void TfrmMain::deleteCurrentMortgage(qint32 id)
+{
+    // Its rows are kept as the file holds them, then the schedule rows and
+    // the mortgage row are deleted, all in one transaction: Undo can put
+    // them back.
+    store::DeletedMortgage deleted = store::DeletedMortgage::remove(MainCom, id);
+    if (!deleted.isEmpty()) {
+        m_deleted = std::move(deleted);
+        offerUndo(UndoOffer::Undo);
+    }
     // The changes of the mortgage just deleted have no row left to go to:
     // drop them rather than write them back. A new record that was never
     // stored is kept and stored by the re-read.
@@ -912,7 +921,3 @@ void TfrmMain::tvPrepayInterestPaidGetDisplayText(int record, QString &text)
 {
     RunningTotalText(tvPrepay, u"tvPrepayInterestPaid", record, text);
 }
-
-void TfrmMain::undoDelete() {}
-
-void TfrmMain::redoDelete() {}

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DataSource.h"
 #include "DatabaseLocation.h"
+#include "DeletedMortgage.h"
 #include "DateTime.h"
 #include "GroupedTableModel.h"
 #include "ImageList.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -140,13 +142,21 @@ public:
     void focusMortgageList();
     void showKeyboardShortcuts();
     void showAbout();
-    // Undo and Redo of a Delete.
-    void undoDelete();
-    void redoDelete();
     // Whether closing would drop what the person changed in the current
     // mortgage: typed, or written by a Calculate, since it was read or
     // stored; not the first payment month start-up fills in by itself.
     bool hasPendingChanges();
+    // Undo and Redo of Delete. After Delete, Undo puts the mortgage back as
+    // the file held it (the same MortgageID, every column, every schedule
+    // row) and makes it current; after Undo, Redo deletes it again as Delete
+    // does. Each is offered for as long as nothing else was changed in the
+    // file, by this program or another, and a line under the pages says so
+    // with a link that does it. Both do nothing when not offered, and refuse
+    // with a message when the file was changed since.
+    bool canUndo() const;
+    bool canRedo() const;
+    void undoDelete();
+    void redoDelete();
 
     // A click into an input amount selects its whole text, so typing replaces it.
     void edtPriceClick(QLineEdit *sender);
@@ -168,6 +178,11 @@ public:
     // Clicks one of the main window's list buttons (New, Delete, Save).
     void clickMainButton(const char *name);
 
+signals:
+    // Undo or Redo was offered, or the offer ended: what canUndo() and
+    // canRedo() now say.
+    void undoStateChanged(bool canUndo, bool canRedo);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -185,6 +200,21 @@ private:
     void SetCalculateEnabled(bool enabled);
     // Re-reads the mortgage list with the main list grid detached.
     void requeryMortgages();
+    // Deletes the current mortgage, whose key this is, with its schedule, as
+    // Delete does, and offers Undo.
+    void deleteCurrentMortgage(qint32 id);
+    // The line under the pages and the watch over the file while Undo or
+    // Redo is offered.
+    void setUpUndo();
+    enum class UndoOffer { None, Undo, Redo };
+    // Offers Undo or Redo of m_deleted from the file as it is now.
+    void offerUndo(UndoOffer offer);
+    // Ends the offer once the file was changed; tells the menu.
+    void refreshUndoOffer();
+    void endUndoOffer();
+    // Whether the file is as the offer left it.
+    bool undoOfferStands() const;
+    void tellUndoState();
     // Tells the person, once, of stored values that do not fit their columns:
     // at once, or, while an action runs (ForeignValueReport), in one message
     // when it ends.
@@ -252,6 +282,13 @@ private:
     QLabel *m_amortReconciliation = nullptr;
     QLabel *m_prepayReconciliation = nullptr;
     std::vector<QWidget *> m_reportButtons[2]; // right ends of the two schedule tool bars
+    // The mortgage last deleted, as the file held it, and what is offered for it.
+    std::optional<calvora::store::DeletedMortgage> m_deleted;
+    UndoOffer m_undoOffer = UndoOffer::None;
+    calvora::store::FileVersion m_undoVersion;
+    std::pair<bool, bool> m_toldUndoState{false, false};
+    QLabel *m_undoLine = nullptr;
+    QTimer *m_undoWatch = nullptr;
 };
 
 // Adds up a column over the shown rows of a view, from the row at position

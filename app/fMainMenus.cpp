@@ -109,6 +109,15 @@ void TfrmMain::setUpMenus()
                                [this] { undoDelete(); });
     m_redoEntry = addMenuEntry(edit, "actRedo", QStringLiteral("&Redo"),
                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoDelete(); });
+    // Offered while the Delete (or its Undo) can be taken back; looked at
+    // again whenever the menu opens.
+    auto offer = [this](bool undo, bool redo) {
+        m_undoEntry->setEnabled(undo);
+        m_redoEntry->setEnabled(redo);
+    };
+    connect(this, &TfrmMain::undoStateChanged, this, offer);
+    connect(edit, &QMenu::aboutToShow, this, [this, offer] { offer(canUndo(), canRedo()); });
+    offer(canUndo(), canRedo());
 
     QMenu *calculate = m_menuBar->addMenu(QStringLiteral("&Calculate"));
     calculate->setObjectName(QStringLiteral("mnuCalculate"));

@@ -2,10 +2,12 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <locale.h>
 
 namespace calvora {
@@ -119,7 +121,8 @@ struct PatternItem
         Point,
         Comma
     } kind;
-    std::string text; // for Literal
+    std::string text;    // for Literal
+    bool quoted = false; // a Literal written in quotes
 };
 
 struct PatternSection
@@ -140,7 +143,7 @@ std::vector<PatternSection> parsePattern(std::string_view pattern)
             std::size_t end = pattern.find(c, i + 1);
             if (end == std::string_view::npos)
                 end = pattern.size();
-            items.push_back({PatternItem::Literal, std::string(pattern.substr(i + 1, end - i - 1))});
+            items.push_back({PatternItem::Literal, std::string(pattern.substr(i + 1, end - i - 1)), true});
             i = end;
         } else if (c == ';') {
             sections.emplace_back();
@@ -469,9 +472,21 @@ namespace {
 // its digits rounded to a number of decimals.
 using DigitsOf = void (*)(const void *value, int decimals, std::string &whole, std::string &fraction);
 
+// Changes the section a value is shown with before it is applied; told
+// whether the value shows as negative.
+using AdjustSection = std::function<void(PatternSection &section, bool negative)>;
+
 std::string formatPattern(std::string_view pattern, int sign, const void *value, DigitsOf digitsOf,
-                          const RegionalSettings &settings)
+                          const RegionalSettings &settings, const AdjustSection &adjust = {})
 {
+    const auto apply = [&](const PatternSection &chosen, const SectionShape &shape, const std::string &whole,
+                           const std::string &fraction, bool negative) {
+        if (!adjust)
+            return applySection(chosen, shape, whole, fraction, settings);
+        PatternSection adjusted = chosen;
+        adjust(adjusted, negative);
+        return applySection(adjusted, shape, whole, fraction, settings);
+    };
     std::vector<PatternSection> sections = parsePattern(pattern);
     const bool hasNegative = sections.size() > 1 && !sections[1].empty();
     const bool hasZero = sections.size() > 2 && !sections[2].empty();
@@ -492,9 +507,9 @@ std::string formatPattern(std::string_view pattern, int sign, const void *value,
         section = hasZero ? &sections[2] : &positive;
         shape = shapeOf(*section);
         roundedDigits(0.0L, shape.decimalPlaceholders, whole, fraction);
-        return applySection(*section, shape, whole, fraction, settings);
+        return apply(*section, shape, whole, fraction, false);
     }
-    std::string out = applySection(*section, shape, whole, fraction, settings);
+    std::string out = apply(*section, shape, whole, fraction, sign < 0);
     if (sign < 0 && !hasNegative)
         out.insert(0, 1, '-');
     return out;
@@ -525,6 +540,24 @@ void exactDigits(std::uint64_t magnitude, int decimals, std::string &whole, std:
     fraction = std::string(std::size_t(decimals) - digits.size(), '0') + digits;
 }
 
+// A pattern applied to an amount: rounded from the exact count of
+// ten-thousandths.
+std::string formatAmountPattern(std::string_view pattern, Currency value, const RegionalSettings &settings,
+                                const AdjustSection &adjust)
+{
+    if (parsePattern(pattern)[0].empty())
+        return generalNumber(value.toExtended(), settings);
+    const std::int64_t raw = value.raw();
+    // The magnitude of the most negative count does not fit a signed count.
+    const std::uint64_t magnitude = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    return formatPattern(
+        pattern, raw < 0 ? -1 : (raw > 0 ? 1 : 0), &magnitude,
+        [](const void *v, int decimals, std::string &whole, std::string &fraction) {
+            exactDigits(*static_cast<const std::uint64_t *>(v), decimals, whole, fraction);
+        },
+        settings, adjust);
+}
+
 } // namespace
 
 std::string formatFloat(std::string_view pattern, long double value, const RegionalSettings &settings)
@@ -546,17 +579,99 @@ std::string formatFloat(std::string_view pattern, long double value, const Regio
 
 std::string formatFloat(std::string_view pattern, Currency value, const RegionalSettings &settings)
 {
-    if (parsePattern(pattern)[0].empty())
-        return generalNumber(value.toExtended(), settings);
-    const std::int64_t raw = value.raw();
-    // The magnitude of the most negative count does not fit a signed count.
-    const std::uint64_t magnitude = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
-    return formatPattern(
-        pattern, raw < 0 ? -1 : (raw > 0 ? 1 : 0), &magnitude,
-        [](const void *v, int decimals, std::string &whole, std::string &fraction) {
-            exactDigits(*static_cast<const std::uint64_t *>(v), decimals, whole, fraction);
-        },
-        settings);
+    return formatAmountPattern(pattern, value, settings, {});
+}
+
+namespace {
+
+// Where the locale writes its currency symbol: before the number or after
+// it, and whether a blank stands between them; for a negative amount as its
+// negative format places it (where the sign goes is left to the pattern).
+void currencyPlacement(const RegionalSettings &settings, bool negative, bool &first, bool &blank)
+{
+    if (!negative) {
+        const int code = settings.positiveCurrencyFormat;
+        first = code == 0 || code == 2 || (code < 0 || code > 3);
+        blank = code == 2 || code == 3;
+        return;
+    }
+    switch (settings.negativeCurrencyFormat) {
+    case 1:
+    case 2:
+    case 3:
+        first = true;
+        blank = false;
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        first = false;
+        blank = false;
+        break;
+    case 8:
+    case 10:
+    case 13:
+    case 15:
+        first = false;
+        blank = true;
+        break;
+    case 9:
+    case 11:
+    case 12:
+    case 14:
+        first = true;
+        blank = true;
+        break;
+    default: // 0 "($1)"
+        first = true;
+        blank = false;
+        break;
+    }
+}
+
+bool isCurrencyMark(const PatternItem &item)
+{
+    return item.kind == PatternItem::Literal && !item.quoted && item.text == "$";
+}
+
+bool isNumberItem(const PatternItem &item) { return item.kind != PatternItem::Literal; }
+
+// The pattern's "$" made the locale's currency, placed as the locale places it.
+void placeCurrency(PatternSection &section, bool negative, const RegionalSettings &settings)
+{
+    auto &items = section.items;
+    if (std::none_of(items.begin(), items.end(), isCurrencyMark))
+        return;
+    bool first = true, blank = false;
+    currencyPlacement(settings, negative, first, blank);
+    if (first && !blank) {
+        // Written right before the number, as the pattern writes "$": in
+        // the pattern's own place, with its own spacing.
+        for (PatternItem &item : items) {
+            if (isCurrencyMark(item))
+                item.text = settings.currencySymbol;
+        }
+        return;
+    }
+    std::erase_if(items, isCurrencyMark);
+    const auto number = std::find_if(items.begin(), items.end(), isNumberItem);
+    const std::string space = blank ? " " : "";
+    if (first) {
+        items.insert(number, {PatternItem::Literal, settings.currencySymbol + space, true});
+        return;
+    }
+    const auto last = std::find_if(items.rbegin(), items.rend(), isNumberItem);
+    items.insert(last.base(), {PatternItem::Literal, space + settings.currencySymbol, true});
+}
+
+} // namespace
+
+std::string formatMoneyPattern(std::string_view pattern, Currency value, const RegionalSettings &settings)
+{
+    return formatAmountPattern(pattern, value, settings, [&settings](PatternSection &section, bool negative) {
+        placeCurrency(section, negative, settings);
+    });
 }
 
 std::string formatDate(std::string_view pattern, DateTime date, const RegionalSettings &settings)

@@ -38,6 +38,15 @@ std::string formatFloat(std::string_view pattern, long double value, const Regio
 // that a decimal tie (1,384.165 to two decimals) rounds to even as the money
 // format does, rather than by the nearest binary value's side of it.
 std::string formatFloat(std::string_view pattern, Currency value, const RegionalSettings &settings);
+// The same for a pattern that writes money with a "$" ("P = $,0.00"): the
+// "$" stands for the locale's currency symbol, written where the locale
+// writes it, before or after the number and with or without a blank (its
+// negative placement for an amount shown with a sign, whose sign stays where
+// the pattern puts it). The number keeps the pattern's grouping and
+// decimals. A symbol the locale writes right before the number takes the
+// pattern's own place: with "$" so written the text is formatFloat's, and
+// a German locale gives "P = 1.234,50 €". A "$" in quotes stays a "$".
+std::string formatMoneyPattern(std::string_view pattern, Currency value, const RegionalSettings &settings);
 
 // A date pattern: "d", "dd", "m", "mm", "mmm" (short month name), "yy",
 // "yyyy"; quoted texts and other characters literal. "mmm yyyy" gives "Jan 2025".

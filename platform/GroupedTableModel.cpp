@@ -428,7 +428,8 @@ QString GroupedTableModel::summaryText(const Slot &slot, const std::optional<Cur
             return QLatin1Char('-') + qt(formatMoney(Currency() - *sum, settings()));
         return qt(formatMoney(*sum, settings()));
     }
-    return qt(formatFloat(slot.summary.format.toStdString(), *sum, settings()));
+    // A "$" in the pattern is the locale's currency, where the locale writes it.
+    return qt(formatMoneyPattern(slot.summary.format.toStdString(), *sum, settings()));
 }
 
 QString GroupedTableModel::groupRowText(int group) const

@@ -59,7 +59,7 @@ public:
     {
         QString field;  // the query column summed
         QString column; // the table column it stands under
-        QString format; // a number pattern; empty: the currency format
+        QString format; // a number pattern, its "$" the currency; empty: the currency format
         SummaryPlace place = SummaryPlace::Footer;
     };
 

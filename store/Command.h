@@ -15,6 +15,7 @@ public:
     Command(Connection &connection, QString objectName = {});
 
     const QString &objectName() const { return m_objectName; }
+    Connection &connection() const { return m_connection; }
     void setCommandText(const QString &text) { m_text = text; }
     const QString &commandText() const { return m_text; }
     void execute();

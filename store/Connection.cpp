@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
 
@@ -54,6 +55,7 @@ void Connection::acquire()
         throw StoreError(QStringLiteral("Could not open the database file %1").arg(file.absoluteFilePath()),
                          db.lastError());
     m_users = 1;
+    ++m_openings;
 
     struct stat status {};
     m_identified = ::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &status) == 0;
@@ -102,6 +104,26 @@ StoreError Connection::failure(const QString &what, const QSqlError &error) cons
     if (cause.isEmpty())
         return StoreError(what, error);
     return StoreError(what + QStringLiteral(": ") + cause);
+}
+
+FileVersion Connection::fileVersion() const
+{
+    if (m_users == 0)
+        return {};
+    QSqlQuery sql(database());
+    // Reading the data version takes a read lock, which another program
+    // storing a change holds off: asked without waiting, so the window never
+    // stands still for it.
+    sql.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    FileVersion version;
+    if (sql.exec(QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version")) && sql.next()) {
+        version.opening = m_openings;
+        version.ownChanges = sql.value(0).toLongLong();
+        version.dataVersion = sql.value(1).toLongLong();
+    }
+    sql.finish();
+    sql.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
+    return version;
 }
 
 void Connection::release()

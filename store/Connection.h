@@ -10,6 +10,30 @@ class QSqlError;
 
 namespace calvora::store {
 
+// Where the file stands, as the connection sees it. SQLite counts the rows
+// this connection writes (total_changes), whatever statement, query or
+// transaction writes them, and moves its data version when another
+// connection, another program's included, stores a change; the two
+// together, within one opening of the file, tell whether anything was
+// changed in the file between two versions. Rows written by a change that
+// was then rolled back count too: a failed attempt to store looks like a
+// change.
+struct FileVersion
+{
+    quint64 opening = 0;  // which opening of the file; 0: not open, or not known
+    qint64 ownChanges = 0; // rows this connection wrote in it
+    qint64 dataVersion = 0;
+
+    bool isKnown() const { return opening != 0; }
+    // Whether nothing was changed in the file from one to the other; never
+    // when either is not known.
+    bool isSameAs(const FileVersion &other) const
+    {
+        return isKnown() && opening == other.opening && ownChanges == other.ownChanges &&
+               dataVersion == other.dataVersion;
+    }
+};
+
 // The one connection to the database file. It is never opened for its own
 // sake: it is open exactly while at least one query (or a running command)
 // holds it, and it never creates the file.
@@ -46,11 +70,17 @@ public:
     // it can); the program still shows what it holds.
     QString openingWarning() const { return m_warning; }
 
+    // The file's version now; not known while the connection is closed, or
+    // while another program is storing a change (the file is about to
+    // change, so it counts as changed). Never waits for another program.
+    FileVersion fileVersion() const;
+
 private:
     QString m_name;
     QString m_path;
     RegionalSettings m_settings;
     int m_users = 0;
+    quint64 m_openings = 0;
     QString m_warning;
     // The file opened: a different file at the path later means it was replaced.
     quint64 m_device = 0;

@@ -35,7 +35,7 @@ public:
     TfrmMain &show(const QString &folder = QString())
     {
         window = std::make_unique<TfrmMain>(
-            calvora::RegionalSettings::usEnglish(),
+            settings,
             calvora::store::DatabaseLocation::inFolder(folder.isEmpty() ? store.folder() : folder));
         window->setClock([this] { return m_today; });
         window->show();
@@ -53,6 +53,8 @@ public:
     QString current(const char *column) const { return window->qMortgage.field(QString::fromLatin1(column)).asString(); }
 
     StoreFixture store;
+    // The regional settings the window is made with.
+    calvora::RegionalSettings settings = calvora::RegionalSettings::usEnglish();
     std::unique_ptr<TfrmMain> window;
     QStringList errors;
 

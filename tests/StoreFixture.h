@@ -94,6 +94,28 @@ public:
                       .arg(row.startMonth ? QString::number(row.startMonth) : QStringLiteral("NULL"))});
     }
 
+    // Mortgage 7, "House A", as another program may write it, with a column
+    // of its own in each table; its schedule rows 40, 41 and 90; and mortgage
+    // 8 with schedule row 91. Values of every stored type: a text in a money
+    // column, a real number in an integer column, bytes that are no UTF-8, a
+    // text holding a NUL, a blob, NULLs.
+    void addMortgageAsAnotherProgramWroteIt() const
+    {
+        exec({QStringLiteral("ALTER TABLE tblMortgage ADD COLUMN Notes BLOB"),
+              QStringLiteral("ALTER TABLE tblAmortization ADD COLUMN Memo"),
+              QStringLiteral("INSERT INTO tblMortgage (MortgageID, NameSequence, MortgageName, InterestRate, "
+                             "TermInMonth, HouseAmount, DownPayment, LoanAmount, StartYear, StartMonth, "
+                             "MonthlyPayment, ActualTotal, Notes) VALUES (7, 2, 'House A', 6.25, 360, 'a lot', 12.5, "
+                             "NULL, 2004, 1, 5995505, CAST(X'C328' AS TEXT), X'00FF10')"),
+              QStringLiteral("INSERT INTO tblMortgage (MortgageID, NameSequence, MortgageName, StartYear, StartMonth) "
+                             "VALUES (8, 3, 'Other', 2010, 6)"),
+              QStringLiteral("INSERT INTO tblAmortization (AmortID, MortgageID, PayDate, Principal, Interest, "
+                             "PrincipalLeft, Memo) VALUES (40, 7, '2004-01-01', 995505, 5000000, 999004495, NULL), "
+                             "(41, 7, 'not a date', 1.5, NULL, 'x', CAST(X'41004200' AS TEXT)), "
+                             "(90, 7, '2004-03-01', 995505, 4995022, 998004012, 12), "
+                             "(91, 8, '2010-06-01', 123, 0, 0, NULL)")});
+    }
+
     // Makes the file read-only for this process. The super-user is not bound
     // by permission bits, so for it the file is marked immutable instead.
     bool setReadOnly(bool readOnly) const
@@ -127,6 +149,31 @@ public:
         }
         QSqlDatabase::removeDatabase(name);
         return result;
+    }
+
+    // The two tables of mortgages and schedules, and their key counters, as
+    // SQL text: every column of every row (those the program does not know
+    // too) with its value quoted, its stored type and its bytes, ordered by
+    // key.
+    QStringList dump() const
+    {
+        QStringList lines;
+        for (const char *table : {"tblMortgage", "tblAmortization"}) {
+            const QString name = QString::fromLatin1(table);
+            const QStringList columns =
+                rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(name));
+            QStringList cells;
+            for (const QString &column : columns)
+                // hex() gives a text's very bytes, which quote() may not.
+                cells << QStringLiteral("quote(\"%1\") || ' ' || typeof(\"%1\") || ' ' || hex(\"%1\")").arg(column);
+            const QString key = name == QLatin1String("tblMortgage") ? QStringLiteral("MortgageID") : QStringLiteral("AmortID");
+            for (const QString &row : rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
+                                               .arg(cells.join(QStringLiteral(", ")), name, key),
+                                           QLatin1Char(',')))
+                lines << name + QStringLiteral(": ") + row;
+        }
+        lines << rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"), QLatin1Char(' '));
+        return lines;
     }
 
     // One value read straight from the file.

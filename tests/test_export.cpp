@@ -282,8 +282,10 @@ void TestExport::figuresStayPlainInEveryLocale()
     report::ScratchSchedule schedule(inputs, german);
     const QList<QStringList> rows = readCsv(report::ExportCsv(schedule.paymentView()));
     QCOMPARE(rows.size(), 1 + 30 * 14 + 1);
-    QCOMPARE(rows.at(1).at(1), QStringLiteral("Year : 2004 (Payment this year (P&I) = $7.194,61, Principal = "
-                                              "$1.228,01, Interest = $5.966,59)"));
+    // The group row's money in the locale's currency, written where these
+    // settings write it: right before the number.
+    QCOMPARE(rows.at(1).at(1), QStringLiteral("Year : 2004 (Payment this year (P&I) = \u20ac7.194,61, Principal = "
+                                              "\u20ac1.228,01, Interest = \u20ac5.966,59)"));
     QCOMPARE(rows.at(4), (QStringList{QStringLiteral("month"), QStringLiteral("M\u00e4r 2004"),
                                       QStringLiteral("100.5485"), QStringLiteral("499.0020"),
                                       QStringLiteral("300.1473"), QStringLiteral("1498.5042"),

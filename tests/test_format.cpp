@@ -89,6 +89,8 @@ private slots:
     void formatFloat();
     void formatFloatOfMoney_data();
     void formatFloatOfMoney();
+    void formatMoneyPattern_data();
+    void formatMoneyPattern();
     void formatDate_data();
     void formatDate();
     void formatStatement_data();
@@ -322,6 +324,73 @@ void TestFormat::formatFloatOfMoney()
     QFETCH(qint64, raw);
     QFETCH(QString, expected);
     QCOMPARE(text(calvora::formatFloat(pattern.toStdString(), Currency::fromRaw(raw), us())), expected);
+}
+
+void TestFormat::formatMoneyPattern_data()
+{
+    QTest::addColumn<RegionalSettings>("settings");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<QString>("expected");
+
+    const QString principal = QStringLiteral("Principal = $,0.00");
+    const qint64 amount = 12345000; // 1,234.50
+    // Where the locale writes "$" right before the number, the text is the pattern's own.
+    RegionalSettings usMinus = us();
+    usMinus.negativeCurrencyFormat = 1;
+    QTest::newRow("en_US") << us() << principal << amount << QStringLiteral("Principal = $1,234.50");
+    QTest::newRow("en_US negative, parentheses format") << us() << principal << -amount
+                                                        << QStringLiteral("-Principal = $1,234.50");
+    QTest::newRow("en_US negative, minus format") << usMinus << principal << -amount
+                                                  << QStringLiteral("-Principal = $1,234.50");
+    QTest::newRow("en_US negative section") << us() << QStringLiteral("$,0.00;($,0.00)") << -amount
+                                            << QStringLiteral("($1,234.50)");
+    QTest::newRow("en_US zero") << us() << QStringLiteral("P&I = $,0.00") << qint64(0)
+                                << QStringLiteral("P&I = $0.00");
+    // The locale's symbol after the number, with its blank.
+    QTest::newRow("de_DE") << euro() << principal << amount << QStringLiteral("Principal = 1.234,50 \u20ac");
+    QTest::newRow("de_DE group row item") << euro() << QStringLiteral("Payment this year (P&I) = $,0.00")
+                                          << qint64(71946060) << QStringLiteral("Payment this year (P&I) = 7.194,61 \u20ac");
+    QTest::newRow("de_DE negative") << euro() << principal << -amount
+                                    << QStringLiteral("-Principal = 1.234,50 \u20ac");
+    QTest::newRow("de_DE rounds to zero") << euro() << principal << qint64(-49) << QStringLiteral("Principal = 0,00 \u20ac");
+    QTest::newRow("de_DE negative section") << euro() << QStringLiteral("$,0.00;($,0.00)") << -amount
+                                            << QStringLiteral("(1.234,50 \u20ac)");
+    QTest::newRow("de_DE no-break space groups")
+        << noBreakSpaceGroups() << principal << amount << QStringLiteral("Principal = 1\u00a0234,50 \u20ac");
+    // The pattern keeps its two decimals where the locale's money has none.
+    RegionalSettings yen = us();
+    yen.currencySymbol = "\uffe5";
+    yen.currencyDecimals = 0;
+    QTest::newRow("ja_JP") << yen << principal << amount << QStringLiteral("Principal = \uffe51,234.50");
+    // Before the number with a blank; after it without one.
+    RegionalSettings franc = us();
+    franc.currencySymbol = "Fr.";
+    franc.positiveCurrencyFormat = 2;
+    franc.negativeCurrencyFormat = 1; // "-Fr.1": no blank for a negative amount
+    franc.thousandSeparator = "'";
+    QTest::newRow("symbol and blank before") << franc << principal << amount << QStringLiteral("Principal = Fr. 1'234.50");
+    QTest::newRow("negative placement") << franc << principal << -amount << QStringLiteral("-Principal = Fr.1'234.50");
+    RegionalSettings after = euro();
+    after.positiveCurrencyFormat = 1;
+    QTest::newRow("symbol after, no blank") << after << principal << amount << QStringLiteral("Principal = 1.234,50\u20ac");
+    // A symbol holding a "$" is the symbol, not the pattern's mark.
+    RegionalSettings real = euro();
+    real.currencySymbol = "R$";
+    real.positiveCurrencyFormat = 2;
+    QTest::newRow("symbol with a dollar sign") << real << principal << amount << QStringLiteral("Principal = R$ 1.234,50");
+    // Only the pattern's own "$" is money.
+    QTest::newRow("no dollar sign") << euro() << QStringLiteral(",0.00") << amount << QStringLiteral("1.234,50");
+    QTest::newRow("quoted dollar sign") << euro() << QStringLiteral("'$',0.00") << amount << QStringLiteral("$1.234,50");
+}
+
+void TestFormat::formatMoneyPattern()
+{
+    QFETCH(RegionalSettings, settings);
+    QFETCH(QString, pattern);
+    QFETCH(qint64, raw);
+    QFETCH(QString, expected);
+    QCOMPARE(text(calvora::formatMoneyPattern(pattern.toStdString(), Currency::fromRaw(raw), settings)), expected);
 }
 
 void TestFormat::formatDate_data()

@@ -73,6 +73,7 @@ private slots:
     void mortgageListByKeyboard();
     void deleteKeyBelongsToTheList();
     void undoInsideAnEditUndoesTheTyping();
+    void undoAndRedoOfADeleteByKeyboard();
     void menuEntriesFollowTheirButtons();
     void aboutShowsVersionAndDatabase();
 };
@@ -311,6 +312,41 @@ void TestKeyboard::undoInsideAnEditUndoesTheTyping()
     QTest::keySequence(name, QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(name->text(), QStringLiteral("First"));
     QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM tblMortgage")), 3);
+}
+
+void TestKeyboard::undoAndRedoOfADeleteByKeyboard()
+{
+    KeyboardFixture f;
+    auto *undo = f.window->findChild<QAction *>(QStringLiteral("actUndo"));
+    auto *redo = f.window->findChild<QAction *>(QStringLiteral("actRedo"));
+    QVERIFY(!undo->isEnabled());
+    f.press(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QWidget *list = frmSideBar ? static_cast<QWidget *>(&frmSideBar->listGrid()) : f.child<QWidget>("dgMortgage");
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM tblMortgage")), 2);
+    QVERIFY(undo->isEnabled());
+
+    // Typing in a field: Ctrl+Z takes the typing back, the Delete stays.
+    auto *name = f.child<QLineEdit>("edtName");
+    f.window->activateWindow();
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral("x"));
+    QTest::keySequence(name, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(name->text(), QStringLiteral("Second"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM tblMortgage")), 2);
+
+    // From the page, Ctrl+Z undoes the Delete; Ctrl+Shift+Z deletes again.
+    f.press(QKeySequence(Qt::ALT | Qt::Key_2));
+    QTRY_VERIFY(f.child<QWidget>("grdAmort")->hasFocus());
+    f.press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM tblMortgage")), 3);
+    QCOMPARE(f.current("MortgageName"), QStringLiteral("First"));
+    QVERIFY(redo->isEnabled());
+    f.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM tblMortgage")), 2);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
 }
 
 void TestKeyboard::menuEntriesFollowTheirButtons()

@@ -6,6 +6,7 @@
 #include "GroupedTableView.h"
 #include "LoanMath.h"
 #include "MainWindowFixture.h"
+#include "TableExport.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -111,6 +112,8 @@ private slots:
 
     void groupRowsAndFooters_data();
     void groupRowsAndFooters();
+    void summariesWriteTheLocalesCurrency_data();
+    void summariesWriteTheLocalesCurrency();
     void groupsFollowTheFirstPaymentMonth();
     void groupingOffAndOn();
     void closedYearOpensAgainOnPageChange();
@@ -404,6 +407,73 @@ void TestSchedulePages::groupRowsAndFooters()
         QCOMPARE(view.groupRowText(29),
                  QStringLiteral("Year : 2033 (Payment this year (P&I) = $0.00, Principal = $0.00, Interest = $0.00)"));
     }
+}
+
+Q_DECLARE_METATYPE(calvora::RegionalSettings)
+
+void TestSchedulePages::summariesWriteTheLocalesCurrency_data()
+{
+    QTest::addColumn<RegionalSettings>("settings");
+    QTest::addColumn<bool>("prepaymentView");
+    QTest::addColumn<QString>("firstGroup");
+    QTest::addColumn<QStringList>("footer"); // column name, text
+    QTest::addColumn<QStringList>("firstGroupFooter");
+
+    // "1.234,50 €": the symbol after the number, set off by a blank.
+    RegionalSettings german = RegionalSettings::usEnglish();
+    german.currencySymbol = "\u20ac";
+    german.positiveCurrencyFormat = 3;
+    german.negativeCurrencyFormat = 8;
+    german.decimalSeparator = ",";
+    german.thousandSeparator = ".";
+    QTest::newRow("de_DE payment view")
+        << german << false
+        << QStringLiteral("Year : 2004 (Payment this year (P&I) = 7.194,61 \u20ac, Principal = 1.228,01 \u20ac, "
+                          "Interest = 5.966,59 \u20ac)")
+        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("P = 99.999,98 \u20ac"),
+                       QStringLiteral("tvAmortInterest"), QStringLiteral("I = 115.838,20 \u20ac"),
+                       QStringLiteral("tvAmortPayDate"), QStringLiteral("P&I = 215.838,18 \u20ac")}
+        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("1.228,01 \u20ac"),
+                       QStringLiteral("tvAmortInterest"), QStringLiteral("5.966,59 \u20ac")};
+    QTest::newRow("de_DE prepayment view")
+        << german << true
+        << QStringLiteral("Year : 2004 (Payment this year (P&I) = 8.394,61 \u20ac, Principal = 2.461,57 \u20ac, "
+                          "Interest = 5.933,04 \u20ac)")
+        << QStringList{QStringLiteral("tvPrepayMonth"), QStringLiteral("P&I = 175.937,94 \u20ac"),
+                       QStringLiteral("tvPrepayActualInterest"), QStringLiteral("I = 75.937,94 \u20ac")}
+        << QStringList{QStringLiteral("tvPrepayActualPrincipal"), QStringLiteral("2.461,57 \u20ac")};
+    // An en_US locale as its own settings read: nothing changes.
+    RegionalSettings american = RegionalSettings::usEnglish();
+    american.negativeCurrencyFormat = 1;
+    QTest::newRow("en_US payment view")
+        << american << false
+        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $7,194.61, Principal = $1,228.01, Interest = $5,966.59)")
+        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("P = $99,999.98"),
+                       QStringLiteral("tvAmortPayDate"), QStringLiteral("P&I = $215,838.18")}
+        << QStringList{QStringLiteral("tvAmortInterest"), QStringLiteral("$5,966.59")};
+}
+
+void TestSchedulePages::summariesWriteTheLocalesCurrency()
+{
+    QFETCH(RegionalSettings, settings);
+    QFETCH(bool, prepaymentView);
+    QFETCH(QString, firstGroup);
+    QFETCH(QStringList, footer);
+    QFETCH(QStringList, firstGroupFooter);
+    ScheduleFixture f(2004, 1, 1000000);
+    f.settings = settings;
+    f.show();
+    f.schedule();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
+    const GroupedTableModel &view = prepaymentView ? f.prepay() : f.amort();
+    // The grid, the print and the export all read these texts.
+    QCOMPARE(view.groupRowText(0), firstGroup);
+    QCOMPARE(view.data(view.groupIndex(0)).toString(), firstGroup);
+    for (int i = 0; i < footer.size(); i += 2)
+        QCOMPARE(view.footerText(view.columnIndex(footer.at(i))), footer.at(i + 1));
+    for (int i = 0; i < firstGroupFooter.size(); i += 2)
+        QCOMPARE(view.groupFooterText(0, view.columnIndex(firstGroupFooter.at(i))), firstGroupFooter.at(i + 1));
+    QVERIFY(report::ExportCsv(view).contains(firstGroup.toUtf8()));
 }
 
 void TestSchedulePages::groupsFollowTheFirstPaymentMonth()

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "Connection.h"
 #include "DataSource.h"
+#include "DeletedMortgage.h"
 #include "Errors.h"
 #include "Field.h"
 #include "Query.h"
@@ -110,6 +111,16 @@ private slots:
     void missingColumnOrTableIsNamed();
     void damagedFileFailsWithMessage();
     void commandReportsFailures();
+
+    void deletedMortgageGoesBackAsStored_data();
+    void deletedMortgageGoesBackAsStored();
+    void failedStepsWriteNothing_data();
+    void failedStepsWriteNothing();
+    void restoreRefusesATakenKey_data();
+    void restoreRefusesATakenKey();
+    void fileVersionTellsAChange_data();
+    void fileVersionTellsAChange();
+    void fileVersionDoesNotWaitForAnotherProgram();
 };
 
 void TestStore::createDatabaseWritesTablesAndMonths()
@@ -572,6 +583,211 @@ void TestStore::commandReportsFailures()
     QVERIFY2(text.contains(QStringLiteral("tblNothing")), qPrintable(text));
     QVERIFY(!connection.isConnected());
     ExecuteSql(connection, QStringLiteral("DELETE FROM tblAmortization WHERE MortgageID=1"));
+}
+
+// --------------------------------------------------- a deleted mortgage kept
+
+namespace {
+
+// A connection with the system's command on a fixture's file.
+struct Store
+{
+    explicit Store(const StoreFixture &fixture) { connection.setDatabasePath(fixture.path()); }
+    Connection connection;
+    Command command{connection, QStringLiteral("MainCom")};
+};
+
+qint64 rowsOf(const StoreFixture &fixture, int mortgageId)
+{
+    return fixture
+        .value(QStringLiteral("SELECT (SELECT count(*) FROM tblMortgage WHERE MortgageID=%1) + "
+                              "(SELECT count(*) FROM tblAmortization WHERE MortgageID=%1)")
+                   .arg(mortgageId))
+        .toLongLong();
+}
+
+} // namespace
+
+void TestStore::deletedMortgageGoesBackAsStored_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<int>("scheduleRows");
+    QTest::newRow("values another program wrote") << QStringList() << 3;
+    QTest::newRow("no schedule") << QStringList{QStringLiteral("DELETE FROM tblAmortization WHERE MortgageID=7")} << 0;
+    // Keys given out beyond the mortgage's stay given out.
+    QTest::newRow("a later mortgage deleted before")
+        << QStringList{QStringLiteral("INSERT INTO tblMortgage (MortgageID, NameSequence) VALUES (20, 9)"),
+                       QStringLiteral("DELETE FROM tblMortgage WHERE MortgageID=20")}
+        << 3;
+}
+
+void TestStore::deletedMortgageGoesBackAsStored()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(int, scheduleRows);
+    StoreFixture fixture;
+    fixture.addMortgageAsAnotherProgramWroteIt();
+    for (const QString &statement : setup)
+        fixture.exec({statement});
+    const QStringList before = fixture.dump();
+    Store store(fixture);
+
+    const DeletedMortgage deleted = DeletedMortgage::remove(store.command, 7);
+    QCOMPARE(deleted.name(), QStringLiteral("House A"));
+    QCOMPARE(deleted.scheduleRowCount(), scheduleRows);
+    QCOMPARE(rowsOf(fixture, 7), 0);
+    QCOMPARE(rowsOf(fixture, 8), 2);
+    // The designed statements, the schedule's first, ran through the command.
+    QCOMPARE(store.command.commandText(), QStringLiteral("DELETE FROM tblMortgage WHERE MortgageID=7;"));
+    QVERIFY(!store.connection.isConnected());
+
+    deleted.restore(store.connection);
+    QCOMPARE(fixture.dump(), before);
+
+    // Deleting and restoring again goes the same way.
+    DeletedMortgage::remove(store.command, 7).restore(store.connection);
+    QCOMPARE(fixture.dump(), before);
+}
+
+void TestStore::failedStepsWriteNothing_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("failsOnRestore");
+    // A trigger of another program refuses one of the rows.
+    QTest::newRow("the mortgage row's delete")
+        << QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblMortgage BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << false;
+    QTest::newRow("a schedule row's return")
+        << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblAmortization WHEN NEW.AmortID = 90 "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << true;
+}
+
+void TestStore::failedStepsWriteNothing()
+{
+    QFETCH(QString, trigger);
+    QFETCH(bool, failsOnRestore);
+    StoreFixture fixture;
+    fixture.addMortgageAsAnotherProgramWroteIt();
+    fixture.exec({trigger});
+    Store store(fixture);
+    const QStringList before = fixture.dump();
+    if (!failsOnRestore) {
+        const QString text = message([&] { DeletedMortgage::remove(store.command, 7); });
+        QVERIFY2(text.contains(QStringLiteral("refused")), qPrintable(text));
+        // The schedule rows, deleted first, are there again.
+        QCOMPARE(fixture.dump(), before);
+        return;
+    }
+    const DeletedMortgage deleted = DeletedMortgage::remove(store.command, 7);
+    const QStringList afterDelete = fixture.dump();
+    const QString text = message([&] { deleted.restore(store.connection); });
+    QVERIFY2(text.contains(QStringLiteral("refused")), qPrintable(text));
+    QCOMPARE(fixture.dump(), afterDelete);
+    QVERIFY(!store.connection.isConnected());
+}
+
+void TestStore::restoreRefusesATakenKey_data()
+{
+    QTest::addColumn<bool>("keyless");
+    QTest::addColumn<QString>("taking");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the mortgage's key")
+        << false << QStringLiteral("INSERT INTO tblMortgage (MortgageID, MortgageName) VALUES (7, 'Someone else')")
+        << QStringLiteral("\"House A\" was not put back: tblMortgage holds a mortgage with MortgageID 7 again, the key "
+                          "of the mortgage. Nothing was changed.");
+    QTest::newRow("a schedule row's key")
+        << false << QStringLiteral("INSERT INTO tblAmortization (AmortID, MortgageID) VALUES (90, 8)")
+        << QStringLiteral("\"House A\" was not put back: tblAmortization holds a schedule row with AmortID 90 again, "
+                          "the key of one of its schedule rows. Nothing was changed.");
+    // A table that lost its key holds a second row with it.
+    QTest::newRow("a key in a table without one")
+        << true << QStringLiteral("INSERT INTO tblAmortization (AmortID, MortgageID) VALUES (41, 8)")
+        << QStringLiteral("\"House A\" was not put back: tblAmortization holds a schedule row with AmortID 41 again, "
+                          "the key of one of its schedule rows. Nothing was changed.");
+}
+
+void TestStore::restoreRefusesATakenKey()
+{
+    QFETCH(bool, keyless);
+    QFETCH(QString, taking);
+    QFETCH(QString, expected);
+    StoreFixture fixture;
+    fixture.addMortgageAsAnotherProgramWroteIt();
+    if (keyless) {
+        // The schedule table as another program may have made it: no key.
+        fixture.exec({QStringLiteral("CREATE TABLE keyless AS SELECT * FROM tblAmortization"),
+                      QStringLiteral("DROP TABLE tblAmortization"),
+                      QStringLiteral("ALTER TABLE keyless RENAME TO tblAmortization")});
+    }
+    Store store(fixture);
+    const DeletedMortgage deleted = DeletedMortgage::remove(store.command, 7);
+    fixture.exec({taking});
+    const QStringList taken = fixture.dump();
+    QCOMPARE(message([&] { deleted.restore(store.connection); }), expected);
+    QCOMPARE(fixture.dump(), taken);
+}
+
+Q_DECLARE_METATYPE(std::function<void(Store &, const StoreFixture &)>)
+
+void TestStore::fileVersionTellsAChange_data()
+{
+    using Step = std::function<void(Store &, const StoreFixture &)>;
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a read") << Step([](Store &store, const StoreFixture &) {
+        ExecuteSql(store.connection, QStringLiteral("SELECT * FROM tblMortgage"));
+    }) << false;
+    QTest::newRow("a delete of no row") << Step([](Store &store, const StoreFixture &) {
+        ExecuteSql(store.connection, QStringLiteral("DELETE FROM tblMortgage WHERE MortgageID=99"));
+    }) << false;
+    QTest::newRow("a write of this program") << Step([](Store &store, const StoreFixture &) {
+        ExecuteSql(store.connection, QStringLiteral("UPDATE tblMortgage SET TermInMonth=12 WHERE MortgageID=8"));
+    }) << true;
+    QTest::newRow("a write of another program") << Step([](Store &, const StoreFixture &fixture) {
+        fixture.exec({QStringLiteral("UPDATE tblMortgage SET TermInMonth=12 WHERE MortgageID=8")});
+    }) << true;
+    QTest::newRow("the file opened again") << Step([](Store &store, const StoreFixture &) {
+        store.connection.release();
+        store.connection.acquire();
+    }) << true;
+}
+
+void TestStore::fileVersionTellsAChange()
+{
+    using Step = std::function<void(Store &, const StoreFixture &)>;
+    QFETCH(Step, step);
+    QFETCH(bool, changed);
+    StoreFixture fixture;
+    fixture.addMortgageAsAnotherProgramWroteIt();
+    Store store(fixture);
+    QVERIFY(!store.connection.fileVersion().isKnown());
+    ConnectionUse use(store.connection);
+    const FileVersion before = store.connection.fileVersion();
+    QVERIFY(before.isKnown());
+    QVERIFY(before.isSameAs(store.connection.fileVersion()));
+    step(store, fixture);
+    QCOMPARE(!store.connection.fileVersion().isSameAs(before), changed);
+}
+
+void TestStore::fileVersionDoesNotWaitForAnotherProgram()
+{
+    StoreFixture fixture;
+    Store store(fixture);
+    ConnectionUse use(store.connection);
+    // While another program stores a change, the version is not known, at once.
+    OtherProgramLock lock(fixture.path());
+    QVERIFY(lock.isHeld());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!store.connection.fileVersion().isKnown());
+    QVERIFY(clock.elapsed() < Connection::BusyTimeoutMs);
+    lock.release();
+    // The lock's wait is back for every other statement.
+    OtherProgramLock again(fixture.path());
+    clock.restart();
+    QVERIFY(!message([&] { ExecuteSql(store.connection, QStringLiteral("DELETE FROM tblMonth")); }).isEmpty());
+    QVERIFY(clock.elapsed() >= Connection::BusyTimeoutMs - 100);
 }
 
 QTEST_GUILESS_MAIN(TestStore)
