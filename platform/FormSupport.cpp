@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPalette>
+#include <QPointer>
 
 namespace calvora::platform {
 
@@ -22,6 +24,25 @@ store::DataSource *sourceNamed(const QString &name, std::initializer_list<store:
     }
     return nullptr;
 }
+
+// Puts the program's colours back whenever the application's palette
+// changes to another (a desktop theme switched while the program runs).
+class PaletteKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+            const QPalette shown = QApplication::palette();
+            if (applicationPalette().resolve(shown) != shown)
+                QApplication::setPalette(applicationPalette());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -47,6 +68,36 @@ void autoSizeLabels(QWidget *form)
     }
 }
 
+QPalette applicationPalette()
+{
+    // The light colours the forms were drawn in: one for the active and
+    // inactive windows, one for disabled controls.
+    const struct
+    {
+        QPalette::ColorRole role;
+        QRgb normal;
+        QRgb disabled;
+    } colours[] = {
+        {QPalette::Window, 0xFFEFEFEF, 0xFFEFEFEF},      {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},
+        {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7},
+        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+        {QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF},      {QPalette::ButtonText, 0xFF000000, 0xFFBEBEBE},
+        {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},  {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},    {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
+        {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
+        {QPalette::Highlight, 0xFF308CC6, 0xFF919191},   {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},        {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
+        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC}, {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
+    };
+    QPalette palette;
+    for (const auto &colour : colours) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, colour.role, QColor::fromRgba(colour.normal));
+        palette.setColor(QPalette::Disabled, colour.role, QColor::fromRgba(colour.disabled));
+    }
+    return palette;
+}
+
 void initApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Calvora Mortgage Calculator"));
@@ -55,6 +106,13 @@ void initApplication()
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     // Every text of the program is in this one face and size.
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The program's colours win over the desktop's, at start and after.
+    QApplication::setPalette(applicationPalette());
+    static QPointer<PaletteKeeper> keeper;
+    if (!keeper) {
+        keeper = new PaletteKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
     // Every hint shows after 2.5 s, in a pale box.
     HintStyle::apply({});
 }
