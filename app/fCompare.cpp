@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "ErrorHandler.h"
 #include "Field.h"
+#include "FormSupport.h"
 #include "Format.h"
 #include "LoanMath.h"
 #include "Query.h"
@@ -631,6 +632,7 @@ TfrmCompare::TfrmCompare(store::Connection &connection, const RegionalSettings &
 
     grdCompare = new QTableWidget(this);
     grdCompare->setObjectName(QStringLiteral("grdCompare"));
+    grdCompare->setAccessibleName(QStringLiteral("Comparison"));
     grdCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCompare->setSelectionMode(QAbstractItemView::NoSelection);
     grdCompare->setFocusPolicy(Qt::ClickFocus);
@@ -708,6 +710,7 @@ TfrmCompare::TfrmCompare(store::Connection &connection, const RegionalSettings &
             [this](QListWidgetItem *item) { platform::guarded([&] { lstMortgagesItemClicked(item); }); });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { platform::guarded([this] { refresh(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    platform::nameControls(this);
 
     platform::guarded([this] { FormCreate(); });
 }

@@ -173,6 +173,7 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
     guarded([this] { FormCreate(); });
     // After FormCreate: the side bar's list gets the lists' menu too.
     setUpReports();
+    platform::nameControls(this);
 }
 
 // The schedule query's calculated columns and month text, and the two

@@ -6,11 +6,15 @@
 #include "DBSpinEdit.h"
 #include "HintStyle.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace calvora::platform {
 
@@ -23,6 +27,19 @@ store::DataSource *sourceNamed(const QString &name, std::initializer_list<store:
             return source;
     }
     return nullptr;
+}
+
+// A caption as it reads: without the mark of its keyboard shortcut ("&&"
+// stands for one "&").
+QString withoutShortcutMark(const QString &caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text += caption.at(i);
+    }
+    return text;
 }
 
 // Puts the program's colours back whenever the application's palette
@@ -65,6 +82,32 @@ void autoSizeLabels(QWidget *form)
     for (QLabel *label : form->findChildren<QLabel *>()) {
         if (!label->wordWrap() && label->pixmap().isNull() && label->metaObject() == &QLabel::staticMetaObject)
             label->adjustSize();
+    }
+}
+
+void nameControls(QWidget *form)
+{
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        QWidget *field = label->buddy();
+        if (!field || !field->accessibleName().isEmpty())
+            continue;
+        field->setAccessibleName(withoutShortcutMark(label->text()));
+        if (auto *box = qobject_cast<QComboBox *>(field))
+            box->view()->setAccessibleName(field->accessibleName());
+    }
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+        const auto *tool = qobject_cast<QToolButton *>(button);
+        const bool pictureOnly =
+            button->text().isEmpty() ||
+            (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull());
+        if (pictureOnly && button->accessibleName().isEmpty())
+            button->setAccessibleName(button->toolTip());
+    }
+    for (QTabWidget *pages : form->findChildren<QTabWidget *>()) {
+        for (int page = 0; page < pages->count(); ++page) {
+            if (pages->widget(page)->accessibleName().isEmpty())
+                pages->widget(page)->setAccessibleName(withoutShortcutMark(pages->tabText(page)));
+        }
     }
 }
 

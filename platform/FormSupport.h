@@ -19,6 +19,12 @@ void bindDataControls(QWidget *form, std::initializer_list<store::DataSource *> 
 // their captions do.
 void autoSizeLabels(QWidget *form);
 
+// Gives every control of a form that has no accessible name one, the name
+// a screen reader says for it: a field the text of the label whose buddy it
+// is (a combo box's popup list too), a button that shows only its picture
+// its hint, a page its tab's caption.
+void nameControls(QWidget *form);
+
 // The colours of every window, whatever the desktop's: black text on light
 // grey windows and buttons and on white fields, white text on the blue
 // selection. Forms paint their own backgrounds over it, each style sheet
