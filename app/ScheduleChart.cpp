@@ -222,8 +222,10 @@ TfrmChart::TfrmChart(const GroupedTableModel &payment, const GroupedTableModel &
     pnlCharts->setObjectName(QStringLiteral("pnlCharts"));
     chvBalance = new QChartView(pnlCharts);
     chvBalance->setObjectName(QStringLiteral("chvBalance"));
+    chvBalance->setAccessibleName(QStringLiteral("Balance"));
     chvYears = new QChartView(pnlCharts);
     chvYears->setObjectName(QStringLiteral("chvYears"));
+    chvYears->setAccessibleName(QStringLiteral("Principal and interest by year"));
     for (QChartView *view : {chvBalance, chvYears}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setFrameShape(QFrame::NoFrame);

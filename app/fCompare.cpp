@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "ErrorHandler.h"
 #include "Field.h"
+#include "FormSupport.h"
 #include "Format.h"
 #include "LoanMath.h"
 #include "Query.h"
@@ -599,6 +600,7 @@ ComparisonTable CompareMortgages(store::Connection &connection, const QList<qint
 namespace {
 
 // The look of the schedule grids.
+const QColor Text(Qt::black);
 const QColor ContentEven(0xE3, 0xE8, 0xDA);
 const QColor HeaderColor(0xEE, 0xF1, 0xE7);
 const QColor GridLine(0xC6, 0xCE, 0xB6);
@@ -630,6 +632,7 @@ TfrmCompare::TfrmCompare(store::Connection &connection, const RegionalSettings &
 
     grdCompare = new QTableWidget(this);
     grdCompare->setObjectName(QStringLiteral("grdCompare"));
+    grdCompare->setAccessibleName(QStringLiteral("Comparison"));
     grdCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCompare->setSelectionMode(QAbstractItemView::NoSelection);
     grdCompare->setFocusPolicy(Qt::ClickFocus);
@@ -644,12 +647,14 @@ TfrmCompare::TfrmCompare(store::Connection &connection, const RegionalSettings &
     QPalette palette = grdCompare->palette();
     palette.setColor(QPalette::AlternateBase, ContentEven);
     palette.setColor(QPalette::Base, Qt::white);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, Text);
     grdCompare->setPalette(palette);
     grdCompare->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(GridLine.name()));
     grdCompare->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; border: none; "
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %3; border: none; "
                        "border-right: 1px solid %2; border-bottom: 1px solid %2; padding-left: 3px; }")
-            .arg(HeaderColor.name(), GridLine.name()));
+            .arg(HeaderColor.name(), GridLine.name(), Text.name()));
 
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
@@ -705,6 +710,7 @@ TfrmCompare::TfrmCompare(store::Connection &connection, const RegionalSettings &
             [this](QListWidgetItem *item) { platform::guarded([&] { lstMortgagesItemClicked(item); }); });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { platform::guarded([this] { refresh(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    platform::nameControls(this);
 
     platform::guarded([this] { FormCreate(); });
 }

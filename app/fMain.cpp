@@ -178,6 +178,7 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
     setUpMenus();
     // The docked list stays over the left end of the summary strip, below the menu bar.
     ui->splMain->installEventFilter(this);
+    platform::nameControls(this);
 }
 
 // The schedule query's calculated columns and month text, and the two

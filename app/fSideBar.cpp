@@ -2,6 +2,7 @@
 
 #include "BrindlewwDBGrid.h"
 #include "ErrorHandler.h"
+#include "FormSupport.h"
 #include "fMain.h"
 #include "ui_fSideBar.h"
 
@@ -39,6 +40,7 @@ TfrmSideBar::TfrmSideBar(TfrmMain &owner)
     onClick(ui->btnNew, &TfrmSideBar::btnNewClick);
     onClick(ui->btnDelete, &TfrmSideBar::btnDeleteClick);
     onClick(ui->btnSave, &TfrmSideBar::btnSaveClick);
+    calvora::platform::nameControls(this);
 }
 
 TfrmSideBar::~TfrmSideBar() = default;

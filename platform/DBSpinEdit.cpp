@@ -46,6 +46,14 @@ void DBSpinEdit::reset()
     lineEdit()->setText(column && column->query().isActive() ? column->displayText() : QString());
 }
 
+QVariant DBSpinEdit::value() const
+{
+    const store::Field *column = field();
+    if (!column || !column->query().isActive() || column->isNull() || column->isForeign())
+        return {};
+    return column->asInteger();
+}
+
 QAbstractSpinBox::StepEnabled DBSpinEdit::stepEnabled() const
 {
     // A step at a bound stays at the bound rather than being refused.

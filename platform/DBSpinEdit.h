@@ -29,6 +29,9 @@ class DBSpinEdit : public QAbstractSpinBox
     Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
     Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
     Q_PROPERTY(int emptyValue READ emptyValue WRITE setEmptyValue)
+    // The number shown, as assistive tools read it; none while the edit is
+    // empty or its column holds no number.
+    Q_PROPERTY(QVariant value READ value)
 
 public:
     explicit DBSpinEdit(QWidget *parent = nullptr);
@@ -50,6 +53,7 @@ public:
     void setMaximum(int value) { m_maximum = value; }
     int emptyValue() const { return m_emptyValue; }
     void setEmptyValue(int value) { m_emptyValue = value; }
+    QVariant value() const;
 
     void stepBy(int steps) override;
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+class QPalette;
 class QWidget;
 
 namespace calvora::store {
@@ -18,8 +19,22 @@ void bindDataControls(QWidget *form, std::initializer_list<store::DataSource *> 
 // their captions do.
 void autoSizeLabels(QWidget *form);
 
-// The application's title and the fonts the forms were designed with (where
-// a face is not installed, the nearest sans-serif face stands in for it).
+// Gives every control of a form that has no accessible name one, the name
+// a screen reader says for it: a field the text of the label whose buddy it
+// is (a combo box's popup list too), a button that shows only its picture
+// its hint, a page its tab's caption.
+void nameControls(QWidget *form);
+
+// The colours of every window, whatever the desktop's: black text on light
+// grey windows and buttons and on white fields, white text on the blue
+// selection. Forms paint their own backgrounds over it, each style sheet
+// rule that sets a background naming its text colour too.
+QPalette applicationPalette();
+
+// The application's title, the fonts the forms were designed with (where a
+// face is not installed, the nearest sans-serif face stands in for it), its
+// palette, kept when the desktop hands the application its own, and its
+// hints.
 void initApplication();
 
 } // namespace calvora::platform

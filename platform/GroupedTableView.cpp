@@ -98,8 +98,9 @@ GroupedTableView::GroupedTableView(QWidget *parent) : QTreeView(parent), m_foote
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setMinimumSectionSize(8);
-    setStyles({QColor(0xE3, 0xE8, 0xDA), QColor(0xEE, 0xF1, 0xE7), QColor(0xD7, 0xDF, 0xC8), QColor(Qt::black),
-               QColor(0x00, 0x66, 0xCC), QColor(Qt::white), QColor(0xC6, 0xCE, 0xB6)});
+    setStyles({QColor(0xE3, 0xE8, 0xDA), QColor(0xEE, 0xF1, 0xE7), QColor(0xD7, 0xDF, 0xC8),
+               QColor(Qt::black), QColor(Qt::black), QColor(0x00, 0x66, 0xCC), QColor(Qt::white),
+               QColor(0xC6, 0xCE, 0xB6)});
 
     // The person opening or closing a group tells the model.
     auto follow = [this](const QModelIndex &index, bool expanded) {
@@ -133,17 +134,20 @@ void GroupedTableView::setStyles(const Styles &styles)
 {
     m_styles = styles;
     QPalette p = palette();
+    p.setColor(QPalette::Active, QPalette::Text, styles.text);
+    p.setColor(QPalette::Inactive, QPalette::Text, styles.text);
     p.setColor(QPalette::Active, QPalette::Highlight, m_invertSelect ? styles.selection : QColor(Qt::transparent));
     p.setColor(QPalette::Active, QPalette::HighlightedText,
-               m_invertSelect ? styles.selectionText : p.color(QPalette::Text));
+               m_invertSelect ? styles.selectionText : styles.text);
     // No selection is painted while the grid does not have the focus.
     p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(Qt::transparent));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Text));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, styles.text);
     setPalette(p);
-    header()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; border: none; "
-                                           "border-right: 1px solid %2; border-bottom: 1px solid %2; "
-                                           "padding-left: 3px; }")
-                                .arg(styles.header.name(), styles.gridLine.name()));
+    header()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %3; border: none; "
+                       "border-right: 1px solid %2; border-bottom: 1px solid %2; "
+                       "padding-left: 3px; }")
+            .arg(styles.header.name(), styles.gridLine.name(), styles.text.name()));
     m_footer->update();
     viewport()->update();
 }
@@ -283,7 +287,7 @@ void GroupedTableView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
         painter->fillRect(option.rect, m_styles.header);
         const QRect button(option.rect.left(), option.rect.top(), indentation(), option.rect.height());
         drawBranches(painter, button, index);
-        painter->setPen(palette().color(QPalette::Text));
+        painter->setPen(m_styles.text);
         const QRect textRect = option.rect.adjusted(indentation() + 2, 0, -2, 0);
         painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,

@@ -24,6 +24,7 @@ public:
         QColor header;           // column headers and group rows
         QColor footer;           // footer and group footers
         QColor footerText;
+        QColor text; // rows, group rows and column headers
         QColor selection;
         QColor selectionText;
         QColor gridLine;
