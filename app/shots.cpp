@@ -4,7 +4,8 @@
 // own controls, with real key and mouse events: 100,000.00 at 6 % over 360
 // months from January 2004, Calculate, Schedule, 100.00 prepaid every month
 // and the Prepayment page's Calculate, Save. Then it renders each page, the
-// side bar collapsed and expanded over the window, the File menu open, and the closing dialog to
+// side bar collapsed and expanded over the window, the File menu open, the
+// window under a dark desktop palette, and the closing dialog to
 // PNG files in FOLDER; then, through the main window's shortcuts, the print
 // preview of the Payment Schedule page (Ctrl+P), the chart (Ctrl+G), and,
 // once a second mortgage is added and calculated (150,000.00 at 5.5 % over
@@ -258,6 +259,17 @@ int main(int argc, char *argv[])
         qFatal("calvora-shots: F10 opened no menu");
     }
     settle();
+
+    // The Payment Schedule page as it shows when the desktop hands the
+    // program a dark palette (the program keeps its own colours).
+    {
+        const QPalette ours = QApplication::palette();
+        QApplication::setPalette(QPalette(QColor(0x31, 0x36, 0x3B), QColor(0x23, 0x26, 0x29)));
+        settle();
+        withSideBar(window).save(folder.filePath(QStringLiteral("dark.png")));
+        QApplication::setPalette(ours);
+        settle();
+    }
 
     frmFinal->show();
     QApplication::processEvents();

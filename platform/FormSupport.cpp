@@ -114,7 +114,8 @@ void nameControls(QWidget *form)
 QPalette applicationPalette()
 {
     // The light colours the forms were drawn in: one for the active and
-    // inactive windows, one for disabled controls.
+    // inactive windows, one for disabled controls. The highlight is dark
+    // enough for a link on the window's colour and white text on it.
     const struct
     {
         QPalette::ColorRole role;
@@ -128,7 +129,7 @@ QPalette applicationPalette()
         {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},  {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},
         {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},    {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
         {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
-        {QPalette::Highlight, 0xFF308CC6, 0xFF919191},   {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Highlight, 0xFF316AC5, 0xFF919191},   {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
         {QPalette::Link, 0xFF0000FF, 0xFF0000FF},        {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
         {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC}, {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
     };

@@ -511,14 +511,15 @@ void TestContrast::textKeepsItsContrast_data()
     row(QStringLiteral("menu bar title"), "frmMain", 0, "", Part::MenuBarItem);
     row(QStringLiteral("menu entry"), "frmMain", 0, "", Part::MenuItem);
 
-    // The closing dialog. (Its link keeps the designed highlight colour,
-    // the same under every desktop, and is left out here.)
+    // The closing dialog; its link in the highlight colour.
     row(QStringLiteral("closing dialog: text"), "frmFinal", -1, "Comments", Part::Label);
+    row(QStringLiteral("closing dialog: link"), "frmFinal", -1, "lnk", Part::Label);
     row(QStringLiteral("closing dialog: OK"), "frmFinal", -1, "btnOK", Part::Button);
     row(QStringLiteral("closing dialog: Cancel"), "frmFinal", -1, "btnCancel", Part::Button);
 
     // The comparison.
     row(QStringLiteral("comparison: list caption"), "frmCompare", -1, "lblMortgages", Part::Label);
+    row(QStringLiteral("comparison: selected mortgage"), "frmCompare", -1, "lstMortgages", Part::ListItem, 0);
     row(QStringLiteral("comparison: other mortgage"), "frmCompare", -1, "lstMortgages", Part::ListItem, 1);
     for (int column = 1; column < 4; ++column)
         row(QStringLiteral("comparison: header of column %1").arg(column), "frmCompare", -1, "grdCompare",
