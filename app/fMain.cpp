@@ -16,6 +16,7 @@
 #include "Transaction.h"
 #include "StoreError.h"
 #include "WindowPlace.h"
+#include "WindowStacking.h"
 #include "About.h"
 #include "fFinal.h"
 #include "fSideBar.h"
@@ -430,7 +431,7 @@ void TfrmMain::showSideBar()
         return;
     // A tool window shown before the window it belongs to was ever on the
     // screen is not kept with it by every window manager.
-    if (!m_exposed) {
+    if (!m_exposed && platform::windowManagerStacks()) {
         m_sideBarWhenExposed = true;
         return;
     }

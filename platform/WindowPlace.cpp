@@ -11,7 +11,10 @@ namespace calvora::platform {
 
 namespace {
 
-qint64 areaOf(const QRect &rect) { return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height(); }
+qint64 areaOf(const QRect &rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
 
 // The part of a frame that lies in a screen's available area, in pixels.
 qint64 sharedArea(const QRect &frame, const QScreen *screen)
@@ -85,7 +88,10 @@ void fitOnScreen(QWidget &window)
     window.move(placedIn(area, fitted.topLeft(), window.size() + borders));
 }
 
-void usePersonalSettings() { chosenSettings = Settings::Personal; }
+void usePersonalSettings()
+{
+    chosenSettings = Settings::Personal;
+}
 
 void useSettingsFile(const QString &path)
 {

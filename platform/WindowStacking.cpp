@@ -58,6 +58,11 @@ bool isStackedWindow(const QWidget *widget)
 
 } // namespace
 
+bool windowManagerStacks()
+{
+    return x11Connection() != nullptr;
+}
+
 QList<QWidget *> programWindowsBottomUp()
 {
     QList<QWidget *> shown;
@@ -82,7 +87,7 @@ void stackBelowTheOthers(QWidget &window, const QWidget &owner)
 {
     // Only an X11 window manager stacks a tool window over the others of its
     // program; elsewhere it stays with its owner by itself.
-    if (!x11Connection())
+    if (!windowManagerStacks())
         return;
     const QList<QWidget *> windows = programWindowsBottomUp();
     window.raise();

@@ -6,6 +6,12 @@ class QWidget;
 
 namespace calvora::platform {
 
+// Whether a window manager stacks the program's windows (X11): a tool window
+// is kept with the window it belongs to only if that window was on the screen
+// first, and it comes on top of the program's other windows when it is shown
+// or clicked.
+bool windowManagerStacks();
+
 // The program's shown top-level windows as the window system stacks them,
 // the lowest first. X11 tells the order through the window manager
 // (_NET_CLIENT_LIST_STACKING); elsewhere the order is the one the program

@@ -14,7 +14,10 @@ using namespace calvora;
 
 namespace {
 
-QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 // The window shown on the fixture's file; its frame once the window system placed it.
 TfrmMain &showWindow(MainWindowFixture &f)
@@ -53,7 +56,8 @@ void TestWindowPlace::fittedFrame_data()
     const QRect area(0, 0, 640, 400);
     QTest::newRow("fits: kept") << QRect(100, 50, 300, 200) << QRect(100, 50, 300, 200);
     QTest::newRow("fits exactly") << area << area;
-    QTest::newRow("beyond the right edge: moved left") << QRect(500, 50, 300, 200) << QRect(340, 50, 300, 200);
+    QTest::newRow("beyond the right edge: moved left")
+        << QRect(500, 50, 300, 200) << QRect(340, 50, 300, 200);
     QTest::newRow("beyond the bottom: moved up") << QRect(100, 300, 300, 200) << QRect(100, 200, 300, 200);
     QTest::newRow("above and left of it: moved in") << QRect(-50, -20, 300, 200) << QRect(0, 0, 300, 200);
     QTest::newRow("wider than the area: narrowed") << QRect(263, 165, 700, 200) << QRect(0, 165, 640, 200);
