@@ -3,6 +3,7 @@
 #include "FormSupport.h"
 #include "ErrorHandler.h"
 #include "Field.h"
+#include "FlagScope.h"
 #include "Format.h"
 #include "LoanMath.h"
 #include "MoveSizeLoop.h"
@@ -14,6 +15,8 @@
 #include "ScheduleBasis.h"
 #include "Transaction.h"
 #include "StoreError.h"
+#include "WindowPlace.h"
+#include "WindowStacking.h"
 #include "About.h"
 #include "fFinal.h"
 #include "fSideBar.h"
@@ -29,8 +32,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -239,10 +244,35 @@ void TfrmMain::FormCreate()
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shown || event->spontaneous())
+    if (event->spontaneous())
         return;
+    if (m_shown) {
+        // Shown again after it was hidden: the side bar comes back with it.
+        guarded([this] {
+            placeSideBar();
+            showSideBar();
+        });
+        return;
+    }
+    // What the window system tells once the window is on the screen.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+    // Placed before it counts as shown: this is no move of the person's.
+    guarded([this] { placeOnScreen(); });
     m_shown = true;
     guarded([this] { FormShow(); });
+}
+
+void TfrmMain::placeOnScreen()
+{
+    // Where the person left the window last time, while that is still on a
+    // screen; else where it was designed to open.
+    platform::restoreWindowPlace(*this, QStringLiteral("MainWindow"));
+    // The whole window on the screen, at any scale. Once more when the window
+    // is on the screen: only then does the window system tell the size of its
+    // frame.
+    platform::fitOnScreen(*this);
+    m_fitWhenExposed = true;
 }
 
 void TfrmMain::FormShow()
@@ -251,7 +281,7 @@ void TfrmMain::FormShow()
     if (m_usesSideBar && frmSideBar) {
         frmSideBar->resize(155, 49);
         placeSideBar();
-        frmSideBar->show();
+        showSideBar();
     }
 
     // The person's own data file is made the first time, as an empty list.
@@ -391,6 +421,28 @@ void TfrmMain::placeSideBar()
         frmSideBar->move(clientOrigin());
 }
 
+bool TfrmMain::sideBarMayShow() const
+{
+    return m_usesSideBar && frmSideBar && m_shown && isVisible() && !isMinimized() && !m_blocked &&
+           !m_inSizeMove && !m_closing;
+}
+
+void TfrmMain::showSideBar()
+{
+    if (!sideBarMayShow())
+        return;
+    // A tool window shown before the window it belongs to was ever on the
+    // screen is not kept with it by every window manager.
+    if (!m_exposed && platform::windowManagerStacks()) {
+        m_sideBarWhenExposed = true;
+        return;
+    }
+    // The window manager minimises the side bar with the main window; shown
+    // minimised, it would minimise the main window again.
+    frmSideBar->setWindowState(frmSideBar->windowState() & ~Qt::WindowMinimized);
+    frmSideBar->show();
+}
+
 int TfrmMain::summaryStripHeight() const { return ui->RzPanel1->height(); }
 
 void TfrmMain::clickMainButton(const char *name)
@@ -417,9 +469,41 @@ void TfrmMain::WMExitSizeMove()
 {
     m_inSizeMove = false;
     placeSideBar();
-    ui->pnlMortgages->hide();
-    if (frmSideBar)
-        frmSideBar->show();
+    // Under a modal window of the program the docked list stays in the side
+    // bar's place; a minimised or closed window shows neither.
+    if (!m_blocked)
+        ui->pnlMortgages->hide();
+    showSideBar();
+}
+
+void TfrmMain::WMModalChange(bool blocked)
+{
+    m_blocked = blocked;
+    if (!m_usesSideBar || !frmSideBar || !m_shown)
+        return;
+    if (blocked) {
+        frmSideBar->hide();
+        ui->pnlMortgages->show();
+        return;
+    }
+    if (!m_inSizeMove)
+        ui->pnlMortgages->hide();
+    placeSideBar();
+    showSideBar();
+}
+
+void TfrmMain::FormWindowStateChange()
+{
+    if (!m_usesSideBar || !frmSideBar || !m_shown)
+        return;
+    if (isMinimized()) {
+        frmSideBar->hide();
+        return;
+    }
+    if (!frmSideBar->isVisible()) {
+        placeSideBar();
+        showSideBar();
+    }
 }
 
 void TfrmMain::sizeMoveActivity()
@@ -455,14 +539,55 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
     sizeMoveActivity();
 }
 
+bool TfrmMain::event(QEvent *event)
+{
+    // A modal window of the program (a dialog, a message, the print preview,
+    // the closing dialog) blocks the main window while it is up.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        const bool blocked = event->type() == QEvent::WindowBlocked;
+        guarded([this, blocked] { WMModalChange(blocked); });
+    }
+    return QWidget::event(event);
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        guarded([this] { FormWindowStateChange(); });
+}
+
+void TfrmMain::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The side bar goes with the main window; nothing shows it again while
+    // the main window is not on the screen.
+    if (!event->spontaneous() && frmSideBar)
+        frmSideBar->hide();
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
-    guarded([&] { mayClose = FormClose(); });
-    if (mayClose)
-        event->accept();
-    else
+    {
+        // The closing dialog's answer decides whether the side bar comes back.
+        const platform::FlagScope closing(m_closing);
+        guarded([&] { mayClose = FormClose(); });
+    }
+    if (!mayClose) {
         event->ignore();
+        guarded([this] {
+            placeSideBar();
+            showSideBar();
+        });
+        return;
+    }
+    event->accept();
+    guarded([this] { platform::saveWindowPlace(*this, QStringLiteral("MainWindow")); });
+    // Closed with consent, the main window ends the program: not only when
+    // it happens to be the last window on the screen, and also should a
+    // window of the program be shown before the end comes.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool TfrmMain::FormClose()
@@ -705,6 +830,21 @@ void TfrmMain::pnlMortgagesMouseLeave()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // On the screen, in its frame.
+        m_exposed = true;
+        if (m_fitWhenExposed) {
+            m_fitWhenExposed = false;
+            guarded([this] { platform::fitOnScreen(*this); });
+        }
+        if (m_sideBarWhenExposed) {
+            m_sideBarWhenExposed = false;
+            guarded([this] {
+                placeSideBar();
+                showSideBar();
+            });
+        }
+    }
     if (watched == ui->splMain && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         ui->pnlMortgages->move(ui->splMain->pos());
     if ((watched == ui->tbSchedule || watched == ui->RzToolbar2) && event->type() == QEvent::Resize)

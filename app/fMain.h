@@ -170,6 +170,11 @@ public:
     void FormResize();
     void WMEnterSizeMove();
     void WMExitSizeMove();
+    // Another window of the program became modal (blocked) or went: the side
+    // bar gives way to the docked list meanwhile, as during a move.
+    void WMModalChange(bool blocked);
+    // The window was minimised or restored: the side bar goes and comes with it.
+    void FormWindowStateChange();
     // Whether the mortgage list floats in the side bar (else it is docked:
     // a window system that cannot place a window of its own).
     bool usesSideBar() const { return m_usesSideBar; }
@@ -184,7 +189,10 @@ signals:
     void undoStateChanged(bool canUndo, bool canRedo);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -265,12 +273,27 @@ private:
     bool m_shown = false;
     // Places the side bar at the main window's client origin.
     void placeSideBar();
+    // Whether the side bar may be seen: the main window is on the screen,
+    // neither minimised nor under a modal window of the program, and not
+    // being moved or sized.
+    bool sideBarMayShow() const;
+    // Shows the side bar where it may be seen; the first time only once the
+    // main window has been on the screen, so that the window system knows
+    // the side bar belongs to it.
+    void showSideBar();
+    // The start: the window placed on the screen, and where the person left it last time.
+    void placeOnScreen();
     // A move or resize of the window: where the window system tells the
     // move/size loop, the side bar goes along outside it; elsewhere the
     // start, or the going on, of a loop.
     void sizeMoveActivity();
     bool m_usesSideBar = true;
     bool m_inSizeMove = false;
+    bool m_blocked = false;
+    bool m_closing = false;
+    bool m_exposed = false; // the window has been on the screen
+    bool m_sideBarWhenExposed = false;
+    bool m_fitWhenExposed = false;
     QRect m_placedGeometry;
     calvora::platform::MoveSizeLoop *m_moveSizeLoop = nullptr;
     QTimer *m_sizeMoveQuiet = nullptr;

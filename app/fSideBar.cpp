@@ -3,18 +3,24 @@
 #include "BrindlewwDBGrid.h"
 #include "ErrorHandler.h"
 #include "FormSupport.h"
+#include "WindowStacking.h"
 #include "fMain.h"
 #include "ui_fSideBar.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QShowEvent>
+#include <QWindow>
 
 using calvora::platform::guarded;
 
 QPointer<TfrmSideBar> frmSideBar;
 
 TfrmSideBar::TfrmSideBar(TfrmMain &owner)
-    : QWidget(&owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // A tool window of the main window: the window system keeps it with the
+    // main window, not above every other window.
+    : QWidget(&owner, Qt::Tool | Qt::FramelessWindowHint),
       ui(std::make_unique<Ui::TfrmSideBar>()), m_owner(owner)
 {
     ui->setupUi(this);
@@ -76,4 +82,51 @@ void TfrmSideBar::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     guarded([this] { CMMouseLeave(); });
+}
+
+void TfrmSideBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (QWindow *window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_stackWhenExposed = true;
+    }
+}
+
+bool TfrmSideBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_stackWhenExposed && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_stackWhenExposed = false;
+        guarded([this] { stackBelowTheOthers(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmSideBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Clicked, the window system brings it to the top: the program's other
+    // windows go back above it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded([this] { stackBelowTheOthers(); });
+}
+
+void TfrmSideBar::stackBelowTheOthers() { calvora::platform::stackBelowTheOthers(*this, m_owner); }
+
+void TfrmSideBar::closeEvent(QCloseEvent *event)
+{
+    // The list never closes alone: closing it (Alt+F4 on it) closes the main
+    // window, which asks first. It goes once the main window has gone.
+    if (!m_owner.isVisible()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    guarded([this] { m_owner.close(); });
+    if (!m_owner.isVisible())
+        event->accept();
 }

@@ -23,13 +23,15 @@ class TfrmMain;
 // strip leaves room for it. Under the mouse it grows to the height of the
 // main window so the whole list can be picked from; when the mouse leaves it
 // shrinks back to the height of the summary strip. Its buttons act exactly
-// as the main window's.
+// as the main window's. It stacks with the main window: above it, below
+// every other window of the program and of other programs that lies above
+// the main window; closing it closes the main window.
 class TfrmSideBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Owned by the main window, above it, hidden until placed.
+    // Owned by the main window, kept above it, hidden until placed.
     explicit TfrmSideBar(TfrmMain &owner);
     ~TfrmSideBar() override;
 
@@ -51,10 +53,19 @@ public:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Back under the program's other windows once the window system has put
+    // it on the screen (a window shown again comes on top of the others).
+    void stackBelowTheOthers();
+
     std::unique_ptr<Ui::TfrmSideBar> ui;
     TfrmMain &m_owner;
+    bool m_stackWhenExposed = false;
 };
 
 // The one side bar, created with the main window.

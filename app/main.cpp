@@ -1,6 +1,7 @@
 #include "DatabaseLocation.h"
 #include "FormSupport.h"
 #include "RegionalSettings.h"
+#include "WindowPlace.h"
 #include "fMain.h"
 
 #include <QApplication>
@@ -116,6 +117,8 @@ int main(int argc, char *argv[])
         icon.addFile(picture.filePath());
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.calvora.MortgageCalculator"));
+    // The window opens where the person left it last time.
+    calvora::platform::usePersonalSettings();
 
     // Money, numbers and month names follow the user's regional settings.
     std::setlocale(LC_ALL, "");

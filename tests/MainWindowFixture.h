@@ -7,6 +7,7 @@
 #include "ErrorHandler.h"
 #include "FormSupport.h"
 #include "StoreFixture.h"
+#include "WindowPlace.h"
 #include "fMain.h"
 
 #include <QAbstractButton>
@@ -20,12 +21,15 @@ public:
     explicit MainWindowFixture(calvora::DateTime today = calvora::encodeDate(2024, 5, 17)) : m_today(today)
     {
         calvora::platform::setErrorSink([this](const QString &message) { errors << message; });
+        // Where the window is remembered: beside the test's file, never the person's settings.
+        calvora::platform::useSettingsFile(settingsFile());
     }
     ~MainWindowFixture()
     {
         window.reset();
         calvora::platform::resetErrorSink();
         calvora::platform::setNextModalResults({});
+        calvora::platform::useSettingsFile(QString());
     }
     MainWindowFixture(const MainWindowFixture &) = delete;
     MainWindowFixture &operator=(const MainWindowFixture &) = delete;
@@ -44,6 +48,9 @@ public:
             qWarning("the main window did not become active");
         return *window;
     }
+
+    // The settings file the window remembers its place in.
+    QString settingsFile() const { return store.folder() + QStringLiteral("/settings.ini"); }
 
     template <class T> T *child(const char *name) const
     {

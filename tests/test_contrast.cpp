@@ -220,12 +220,11 @@ void TestContrast::initTestCase()
     window.showCompare();
     QVERIFY(windowNamed(QStringLiteral("frmChart")));
     QVERIFY(windowNamed(QStringLiteral("frmCompare")));
-    QVERIFY(frmFinal);
-    frmFinal->show();
     QVERIFY(frmSideBar && frmSideBar->isVisible());
     // The side bar grown under the mouse, its whole list shown.
     frmSideBar->CMMouseEnter();
     QApplication::processEvents();
+    QVERIFY(frmFinal);
 }
 
 void TestContrast::cleanupTestCase()
@@ -544,6 +543,14 @@ void TestContrast::textKeepsItsContrast()
     QFETCH(int, part);
     QFETCH(int, index);
 
+    // The closing dialog is shown for its own rows only: a modal window of
+    // the program takes the side bar off the screen while it is up.
+    if (window == QLatin1String("frmFinal"))
+        frmFinal->show();
+    auto hideClosingDialog = qScopeGuard([] {
+        if (frmFinal)
+            frmFinal->hide();
+    });
     QWidget *top = windowNamed(window);
     QVERIFY2(top, qPrintable(window));
     if (page >= 0)

@@ -7,7 +7,12 @@
 #include "fSideBar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <memory>
 
 using namespace calvora;
 
@@ -43,6 +48,12 @@ private slots:
     void followsAResize();
     void buttonsActAsTheMainWindows();
     void pickingARowSelectsTheMortgage();
+    void givesWayToAModalWindow_data();
+    void givesWayToAModalWindow();
+    void goesWithAMinimisedWindow();
+    void closingItClosesTheMainWindow_data();
+    void closingItClosesTheMainWindow();
+    void staysHiddenOnceTheWindowClosed();
 };
 
 void TestSideBar::firstShowing()
@@ -56,7 +67,9 @@ void TestSideBar::firstShowing()
     QCOMPARE(frmSideBar->parentWidget(), &window);
     QVERIFY(frmSideBar->isWindow());
     QVERIFY(frmSideBar->windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(frmSideBar->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Kept with the main window by the window system, not above every window.
+    QVERIFY(frmSideBar->windowFlags() & Qt::Tool);
+    QVERIFY(!(frmSideBar->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(qRound(frmSideBar->windowOpacity() * 255), 200);
     // The docked list waits hidden for a move.
     QVERIFY(!f.child<QWidget>("pnlMortgages")->isVisible());
@@ -166,6 +179,123 @@ void TestSideBar::pickingARowSelectsTheMortgage()
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(f.current("MortgageName"), QStringLiteral("Third"));
     QVERIFY(!window.qMortgage.isEditing());
+}
+
+// How a modal window of the program comes up over the main window.
+enum class Modal
+{
+    Dialog,      // modal for the whole program
+    MessageBox,  // modal for the main window only
+    DuringAMove, // the main window moved while it is up
+};
+Q_DECLARE_METATYPE(Modal)
+
+void TestSideBar::givesWayToAModalWindow_data()
+{
+    QTest::addColumn<Modal>("modal");
+    QTest::newRow("a dialog modal for the program") << Modal::Dialog;
+    QTest::newRow("a message modal for the window") << Modal::MessageBox;
+    QTest::newRow("the window moved meanwhile") << Modal::DuringAMove;
+}
+
+void TestSideBar::givesWayToAModalWindow()
+{
+    QFETCH(Modal, modal);
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    auto *docked = f.child<QWidget>("pnlMortgages");
+    std::unique_ptr<QDialog> dialog;
+    if (modal == Modal::MessageBox) {
+        dialog = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Modal"),
+                                               QStringLiteral("Up"), QMessageBox::Ok, &window);
+        dialog->open();
+    } else {
+        dialog = std::make_unique<QDialog>(&window);
+        dialog->setModal(true);
+        dialog->show();
+    }
+    // Under it: the docked list in the side bar's place.
+    QTRY_VERIFY(!frmSideBar->isVisible());
+    QVERIFY(docked->isVisible());
+    if (modal == Modal::DuringAMove) {
+        window.move(window.pos() + QPoint(30, 20));
+        QTest::qWait(AfterMoveMs);
+        QVERIFY(!frmSideBar->isVisible());
+        QVERIFY(docked->isVisible());
+    }
+    dialog->hide();
+    QTRY_VERIFY(frmSideBar->isVisible());
+    QCOMPARE(frmSideBar->pos(), window.clientOrigin());
+    QVERIFY(!docked->isVisible());
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestSideBar::goesWithAMinimisedWindow()
+{
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    window.showMinimized();
+    QTRY_VERIFY(!frmSideBar->isVisible());
+    window.showNormal();
+    QTRY_VERIFY(frmSideBar->isVisible());
+    QCOMPARE(frmSideBar->pos(), window.clientOrigin());
+    QVERIFY(!f.child<QWidget>("pnlMortgages")->isVisible());
+}
+
+void TestSideBar::closingItClosesTheMainWindow_data()
+{
+    QTest::addColumn<bool>("changed"); // a mortgage changed and not saved
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("OK") << false << 1 << QStringLiteral("frmFinal") << true;
+    QTest::newRow("Cancel") << false << 2 << QStringLiteral("frmFinal") << false;
+    QTest::newRow("a change, discarded") << true << int(QMessageBox::Discard) << QStringLiteral("dlgSaveChanges")
+                                         << true;
+    QTest::newRow("a change, Cancel") << true << int(QMessageBox::Cancel) << QStringLiteral("dlgSaveChanges")
+                                      << false;
+}
+
+void TestSideBar::closingItClosesTheMainWindow()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(bool, closes);
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    if (changed) {
+        window.qMortgage.edit();
+        window.qMortgage.field(u"MortgageName").setString(QStringLiteral("Changed"));
+    }
+    // Alt+F4 on the side bar asks the side bar to close.
+    platform::setNextModalResults({answer});
+    QCOMPARE(frmSideBar->close(), closes);
+    QCOMPARE(platform::lastAnsweredDialog(), asked);
+    QCOMPARE(platform::queuedModalResults(), 0);
+    QCOMPARE(window.isVisible(), !closes);
+    // Never the list alone: it stays exactly while the main window does.
+    QCOMPARE(frmSideBar->isVisible(), !closes);
+    if (!closes)
+        QCOMPARE(frmSideBar->pos(), window.clientOrigin());
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestSideBar::staysHiddenOnceTheWindowClosed()
+{
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    // Closed while a move is going on: the end of the move comes after the
+    // window has gone, and shows nothing.
+    window.move(window.pos() + QPoint(40, 25));
+    QVERIFY(!frmSideBar->isVisible());
+    platform::setNextModalResults({1});
+    QVERIFY(window.close());
+    QTest::qWait(AfterMoveMs);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!frmSideBar->isVisible());
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QWidget *w) { return w->isVisible(); }));
 }
 
 QTEST_MAIN(TestSideBar)

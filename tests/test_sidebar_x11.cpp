@@ -7,15 +7,22 @@
 #include "MainWindowFixture.h"
 #include "fSideBar.h"
 
+#include "ErrorHandler.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <xcb/xcb.h>
+
+#include <algorithm>
 
 using namespace calvora;
 
@@ -134,6 +141,35 @@ TfrmMain &showWithMortgages(MainWindowFixture &f)
     return f.show();
 }
 
+// The program's windows as the window manager stacks them, the lowest first.
+QList<WId> stacking()
+{
+    const QString property =
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> windows;
+    for (const QString &id : property.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows << WId(id.trimmed().toULongLong(nullptr, 16));
+    return windows;
+}
+
+// The side bar directly above the main window, and every other window given
+// above the side bar.
+bool sideBarStacksWith(const TfrmMain &window, const QList<WId> &above)
+{
+    const QList<WId> order = stacking();
+    const qsizetype bar = order.indexOf(frmSideBar->winId());
+    if (bar < 1 || order.at(bar - 1) != window.winId())
+        return false;
+    return std::all_of(above.begin(), above.end(), [&](WId other) { return order.indexOf(other) > bar; });
+}
+
+// A click at a point of the screen.
+void clickAt(QPoint at)
+{
+    pointerTo(at);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // How the person takes hold of the window, or does something else that
 // grabs the pointer or the keyboard.
 enum class Gesture
@@ -161,6 +197,13 @@ private slots:
     void staysInPlaceFromTheStart();
     void givesWayOnlyWhileDragged_data();
     void givesWayOnlyWhileDragged();
+    void stacksWithTheMainWindow_data();
+    void stacksWithTheMainWindow();
+    void givesWayToAModalWindow();
+    void altF4OnTheSideBar_data();
+    void altF4OnTheSideBar();
+    void programEndsAfterOk_data();
+    void programEndsAfterOk();
 };
 
 void TestSideBarX11::initTestCase()
@@ -336,6 +379,318 @@ void TestSideBarX11::givesWayOnlyWhileDragged()
     QVERIFY(sideBarAtTheClientOrigin(window));
     QCOMPARE(server.sideBarUnmaps, givesWay ? 1 : 0);
     QVERIFY(f.errors.isEmpty());
+}
+
+// What happens before the stacking is read.
+enum class Before
+{
+    Nothing,
+    Chart,
+    Comparison,
+    ChartThenMainClicked,
+    ChartThenSideBarClicked,
+    ChartThenMainDragged,
+    ChartThenMinimisedAndRestored,
+    AnotherProgram,
+    AnotherProgramThenMainClicked,
+};
+Q_DECLARE_METATYPE(Before)
+
+void TestSideBarX11::stacksWithTheMainWindow_data()
+{
+    QTest::addColumn<Before>("before");
+    QTest::newRow("at the start") << Before::Nothing;
+    QTest::newRow("the chart opened") << Before::Chart;
+    QTest::newRow("the comparison opened") << Before::Comparison;
+    QTest::newRow("the chart, then the main window clicked") << Before::ChartThenMainClicked;
+    QTest::newRow("the chart, then the side bar clicked") << Before::ChartThenSideBarClicked;
+    QTest::newRow("the chart, then the main window dragged") << Before::ChartThenMainDragged;
+    QTest::newRow("the chart, then minimised and restored") << Before::ChartThenMinimisedAndRestored;
+    QTest::newRow("another program's window") << Before::AnotherProgram;
+    QTest::newRow("another program's window, then the main window clicked")
+        << Before::AnotherProgramThenMainClicked;
+}
+
+void TestSideBarX11::stacksWithTheMainWindow()
+{
+    QFETCH(Before, before);
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
+    // Not above every window of the desktop.
+    QVERIFY(!runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), hexId(frmSideBar->winId()),
+                                                QStringLiteral("_NET_WM_STATE")})
+                 .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    const QRect client = serverWindow(window.winId()).geometry;
+    // On the main window, away from the side bar and from the windows opened over it.
+    const QPoint onMainWindow(client.left() + 300, client.bottom() - 8);
+    QList<WId> above;
+    QProcess other;
+    auto open = [&](const char *name, const QKeySequence &keys) {
+        QTest::keySequence(&window, keys);
+        QWidget *opened = nullptr;
+        QTRY_VERIFY((opened = window.findChild<QWidget *>(QString::fromLatin1(name))) && opened->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(serverWindow(opened->winId()).viewable, 5000);
+        // Over the main window, out of the way of the points clicked.
+        opened->move(client.topLeft() + QPoint(400, 30));
+        above << opened->winId();
+    };
+    if (before == Before::Chart || before == Before::ChartThenMainClicked ||
+        before == Before::ChartThenSideBarClicked || before == Before::ChartThenMainDragged ||
+        before == Before::ChartThenMinimisedAndRestored)
+        open("frmChart", QKeySequence(Qt::CTRL | Qt::Key_G));
+    if (before == Before::Comparison)
+        open("frmCompare", QKeySequence(Qt::CTRL | Qt::Key_M));
+    if (QTest::currentTestFailed())
+        return;
+    if (before == Before::AnotherProgram || before == Before::AnotherProgramThenMainClicked) {
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"),
+                                                 QStringLiteral("+%1+%2").arg(client.x() + 20).arg(client.y() + 10),
+                                                 QStringLiteral("Another program")});
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT(!(id = runTool(QStringLiteral("xdotool"),
+                                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--class"), QStringLiteral("Xmessage")})
+                                          .trimmed())
+                                      .isEmpty(),
+                                 5000);
+        const WId message = WId(id.section(QLatin1Char('\n'), 0, 0).toULongLong());
+        // The person turns to it.
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), hexId(message)});
+        QTRY_VERIFY(stacking().indexOf(message) > stacking().indexOf(frmSideBar->winId()));
+        if (before == Before::AnotherProgram)
+            above << message;
+    }
+    switch (before) {
+    case Before::ChartThenMainClicked:
+    case Before::AnotherProgramThenMainClicked:
+        clickAt(onMainWindow);
+        QTRY_VERIFY(window.isActiveWindow());
+        break;
+    case Before::ChartThenSideBarClicked:
+        clickAt(serverWindow(frmSideBar->winId()).geometry.topLeft() + QPoint(120, 12));
+        QTRY_VERIFY(frmSideBar->isActiveWindow());
+        break;
+    case Before::ChartThenMainDragged: {
+        const QPoint caption(client.right() - 120, client.top() - frameExtents(window.winId()).top() / 2);
+        pointerTo(caption);
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step) {
+            QTest::qWait(50);
+            pointerTo(caption + QPoint(10 * step, 5 * step));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!serverWindow(frmSideBar->winId()).viewable, 5000);
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
+        break;
+    }
+    case Before::ChartThenMinimisedAndRestored:
+        window.showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(!serverWindow(frmSideBar->winId()).viewable, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!serverWindow(window.winId()).viewable, 5000);
+        window.showNormal();
+        window.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
+        break;
+    default:
+        break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sideBarStacksWith(window, above), 5000);
+    // Settled: nothing moves it on top again.
+    QTest::qWait(300);
+    QVERIFY(sideBarStacksWith(window, above));
+    QVERIFY(sideBarAtTheClientOrigin(window));
+    if (other.state() != QProcess::NotRunning) {
+        other.kill();
+        other.waitForFinished();
+    }
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestSideBarX11::givesWayToAModalWindow()
+{
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
+    // A modal window of the program, over the side bar's corner.
+    QDialog dialog(&window);
+    dialog.setWindowTitle(QStringLiteral("Modal"));
+    dialog.setModal(true);
+    dialog.resize(300, 200);
+    dialog.move(serverWindow(window.winId()).geometry.topLeft());
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(serverWindow(dialog.winId()).viewable, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!serverWindow(frmSideBar->winId()).viewable, 5000);
+    QVERIFY(!stacking().contains(frmSideBar->winId()));
+    QVERIFY(stacking().indexOf(dialog.winId()) > stacking().indexOf(window.winId()));
+    // Gone: the side bar back in its place, over the main window only.
+    dialog.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sideBarStacksWith(window, {}), 5000);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestSideBarX11::altF4OnTheSideBar_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel") << 2 << false;
+    QTest::newRow("OK") << 1 << true;
+}
+
+void TestSideBarX11::altF4OnTheSideBar()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    MainWindowFixture f;
+    TfrmMain &window = showWithMortgages(f);
+    QTRY_VERIFY_WITH_TIMEOUT(sideBarAtTheClientOrigin(window), 5000);
+    clickAt(serverWindow(frmSideBar->winId()).geometry.topLeft() + QPoint(120, 12));
+    QTRY_VERIFY(frmSideBar->isActiveWindow());
+    platform::setNextModalResults({answer});
+    // The window manager asks the active window, the side bar, to close.
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    QTRY_COMPARE(platform::queuedModalResults(), 0);
+    QCOMPARE(platform::lastAnsweredDialog(), QStringLiteral("frmFinal"));
+    QTRY_COMPARE(window.isVisible(), !closes);
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!serverWindow(frmSideBar->winId()).viewable, 5000);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(sideBarAtTheClientOrigin(window));
+        QVERIFY(serverWindow(window.winId()).viewable);
+    }
+    QVERIFY(f.errors.isEmpty());
+}
+
+// How the person closes the program.
+enum class Closing
+{
+    AltF4,
+    AltF4OnTheSideBar,
+    CtrlQ,
+    CloseButton,
+    AfterTheChart,
+    AfterTheComparison,
+    AfterThePrintPreview,
+};
+Q_DECLARE_METATYPE(Closing)
+
+namespace {
+
+// A window of a process whose title matches, once it is on the screen.
+QString processWindow(qint64 pid, const QString &title)
+{
+    QString id;
+    (void)QTest::qWaitFor(
+        [&] {
+            id = runTool(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"),
+                          QString::number(pid), QStringLiteral("--name"), title})
+                     .section(QLatin1Char('\n'), 0, 0)
+                     .trimmed();
+            return !id.isEmpty();
+        },
+        10000);
+    return id;
+}
+
+} // namespace
+
+void TestSideBarX11::programEndsAfterOk_data()
+{
+    QTest::addColumn<Closing>("closing");
+    QTest::newRow("Alt+F4 on the main window") << Closing::AltF4;
+    QTest::newRow("Alt+F4 on the side bar") << Closing::AltF4OnTheSideBar;
+    QTest::newRow("File, Quit: Ctrl+Q") << Closing::CtrlQ;
+    QTest::newRow("the window manager's close button") << Closing::CloseButton;
+    QTest::newRow("after the chart") << Closing::AfterTheChart;
+    QTest::newRow("after the comparison") << Closing::AfterTheComparison;
+    QTest::newRow("after the print preview") << Closing::AfterThePrintPreview;
+}
+
+void TestSideBarX11::programEndsAfterOk()
+{
+    QFETCH(Closing, closing);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Mortgage.mdb"));
+    QCOMPARE(QProcess::execute(QStringLiteral(NEWDB_PATH), {file}), 0);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The program remembers its place: in the test's folder.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CVMORTGAGE_PATH), {file});
+    QVERIFY(program.waitForStarted());
+    auto cleanUp = qScopeGuard([&] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+    const QString main = processWindow(program.processId(), QStringLiteral("^Calvora Mortgage Calculator 4.0$"));
+    QVERIFY(!main.isEmpty());
+    const QString bar = processWindow(program.processId(), QStringLiteral("^Bar$"));
+    QVERIFY(!bar.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+    auto keys = [](const char *keys) { xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}); };
+    // A window of the program opened and closed again, or left open.
+    auto visit = [&](const char *open, const QString &title, const char *close) {
+        keys(open);
+        const QString opened = processWindow(program.processId(), title);
+        QVERIFY2(!opened.isEmpty(), qPrintable(title));
+        if (close) {
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), opened});
+            keys(close);
+            QTRY_VERIFY(!serverWindow(WId(opened.toULongLong())).viewable);
+        }
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+    };
+    switch (closing) {
+    case Closing::AltF4:
+        keys("alt+F4");
+        break;
+    case Closing::AltF4OnTheSideBar: {
+        const QRect at = serverWindow(WId(bar.toULongLong())).geometry;
+        clickAt(at.topLeft() + QPoint(120, 12));
+        QTest::qWait(300);
+        keys("alt+F4");
+        break;
+    }
+    case Closing::CtrlQ:
+        keys("ctrl+q");
+        break;
+    case Closing::CloseButton: {
+        const QRect client = serverWindow(WId(main.toULongLong())).geometry;
+        const QMargins frame = frameExtents(WId(main.toULongLong()));
+        // The right end of the caption.
+        clickAt(QPoint(client.right() + frame.right() - 10, client.top() - frame.top() / 2));
+        break;
+    }
+    case Closing::AfterTheChart:
+        visit("ctrl+g", QStringLiteral("^Schedule Chart"), nullptr);
+        keys("alt+F4");
+        break;
+    case Closing::AfterTheComparison:
+        visit("ctrl+m", QStringLiteral("^Compare Mortgages$"), nullptr);
+        keys("alt+F4");
+        break;
+    case Closing::AfterThePrintPreview:
+        keys("alt+2");
+        visit("ctrl+p", QStringLiteral("^Print Preview"), "alt+F4");
+        keys("alt+F4");
+        break;
+    }
+    // The closing dialog: OK.
+    const QString thanks = processWindow(program.processId(), QStringLiteral("^Thank you!$"));
+    QVERIFY2(!thanks.isEmpty(), "the closing dialog did not come");
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), thanks});
+    keys("Return");
+    QVERIFY2(program.waitForFinished(5000), "the program did not end after OK");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_MAIN(TestSideBarX11)
