@@ -82,9 +82,9 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
 
     // The store as the form describes it.
     MainConnection.setRegionalSettings(settings);
-    qMortgage.setSql(QStringLiteral("SELECT * FROM tblMortgage\nORDER BY NameSequence"));
-    qAmortization.setSql(QStringLiteral("SELECT * FROM tblAmortization\nWHERE MortgageID=:MortgageID"));
-    qMonth.setSql(QStringLiteral("SELECT * FROM tblMonth"));
+    qMortgage.setSql(store::mortgageListQuery());
+    qAmortization.setSql(store::scheduleQuery());
+    qMonth.setSql(store::monthQuery());
     dsMortgage.setDataSet(&qMortgage);
     dsAmortization.setDataSet(&qAmortization);
     dsMonth.setDataSet(&qMonth);
