@@ -230,7 +230,6 @@ private:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &at);
     void KeyDown(int key);
     void DeleteSelectedRecords();
-    void DeleteCurrentRecord();
     int TitleRows() const;
     int CurrentDataRow() const;
     bool EditorHoldsFocus() const;
