@@ -74,6 +74,7 @@ void Query::setSql(const QueryText &text)
                                                        column.type, column.asMoney, column.size, false));
         for (const auto &[column, before] : m_calculated)
             addCalculatedField(column, before.isEmpty() ? nullptr : before.toLatin1().constData());
+        m_keyField = findField(QString::fromLatin1(table->keyColumn));
     }
 }
 
@@ -104,10 +105,6 @@ void Query::setParameter(const QString &name, const QVariant &value) { m_paramet
 
 Field *Query::findField(QStringView name) const { return findFieldIn(m_fields, name); }
 
-Field *Query::keyField() const
-{
-    return m_table ? findField(QString::fromLatin1(m_table->keyColumn)) : nullptr;
-}
 
 Field &Query::field(QStringView name) const
 {
@@ -343,7 +340,7 @@ void Query::append()
 
 void Query::insertRow(int at)
 {
-    m_rows.insert(m_rows.begin() + at, std::vector<QVariant>(m_fields.size()));
+    m_rows.insert(m_rows.begin() + at, Row(m_fields.size()));
     m_current = at;
     m_eof = false;
     m_edit.start(m_rows[at]);
@@ -375,9 +372,10 @@ void Query::postRecord()
 void Query::storeRecord()
 {
     if (m_state == State::Insert) {
-        const QVariant key = m_writer.insert(*m_table, m_fields, m_edit);
-        if (key.isValid())
-            m_edit.set(keyField()->index(), key);
+        // The file gives an auto number key.
+        const qint64 rowId = m_writer.insert(*m_table, m_fields, m_edit);
+        if (m_keyField && m_keyField->type() == FieldType::AutoInc)
+            m_edit.set(m_keyField->index(), rowId);
         return;
     }
     const Row &read = m_rows[m_current];

@@ -23,7 +23,8 @@ class DataLink;
 
 // A query over one table of the database file: a snapshot of its rows (read in
 // full when opened or re-read), a current row and a state. Changes are made in
-// memory; a stored record is written back to its row at once.
+// memory; a stored record is written back to its row at once. Rows are read
+// with the rules of FileValues and written by the query's RecordWriter.
 class Query
 {
 public:
@@ -96,7 +97,7 @@ public:
     // The column of that name; throws when the query has none.
     Field &field(QStringView name) const;
     // The column that tells the rows apart (nullptr: the table has none).
-    Field *keyField() const;
+    Field *keyField() const { return m_keyField; }
 
     // Rows as views show them: the stored rows, and a new record being
     // inserted at its position.
@@ -204,6 +205,7 @@ private:
     std::map<QString, QVariant> m_parameters;
     std::vector<std::pair<ColumnDef, QString>> m_calculated; // column, placed before
     std::vector<std::unique_ptr<Field>> m_fields;
+    Field *m_keyField = nullptr;
     std::vector<Row> m_rows;
     EditBuffer m_edit; // the current record while being edited
     int m_current = -1;

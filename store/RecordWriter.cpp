@@ -21,7 +21,7 @@ void RecordWriter::reset()
     m_insertColumns.clear();
 }
 
-QVariant RecordWriter::insert(const TableDef &table, const Fields &fields, const EditBuffer &record)
+qint64 RecordWriter::insert(const TableDef &table, const Fields &fields, const EditBuffer &record)
 {
     const QString tableName = QString::fromLatin1(table.name);
     // Every stored column with a value; the file gives the key.
@@ -58,10 +58,7 @@ QVariant RecordWriter::insert(const TableDef &table, const Fields &fields, const
     insert.finish();
     if (!stored)
         throw m_connection.failure(QStringLiteral("Could not add the record to %1").arg(tableName), failure);
-    const Field *key = findFieldIn(fields, QString::fromLatin1(table.keyColumn));
-    if (key && key->type() == FieldType::AutoInc)
-        return id.toLongLong();
-    return {};
+    return id.toLongLong();
 }
 
 RecordWriter::Refusal RecordWriter::update(const TableDef &table, const Fields &fields,

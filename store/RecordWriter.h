@@ -38,9 +38,9 @@ public:
 
     // Adds a new record with every stored column that has a value. Records
     // added one after another have the same columns: the INSERT is prepared
-    // once for all of them. Returns the key the file gave the row when the
-    // key is an auto number, else no value.
-    QVariant insert(const TableDef &table, const Fields &fields, const EditBuffer &record);
+    // once for all of them. Returns the row id the file gave the new row, its
+    // key when the key is an auto number.
+    qint64 insert(const TableDef &table, const Fields &fields, const EditBuffer &record);
 
     // Stores the written columns of a stored record with one UPDATE, inside
     // a savepoint. The row is changed only if it still holds, in every stored
