@@ -473,9 +473,23 @@ public:
     QStringList errors;
 };
 
+// The designed client area of 632 x 446 under the menu bar, which the window
+// grew by.
+void requireDesignedSize(const TfrmMain &form)
+{
+    const auto *client = form.findChild<QWidget *>(QStringLiteral("splMain"));
+    const auto *menu = form.findChild<QWidget *>(QStringLiteral("mnuMain"));
+    if (!client || !menu)
+        throw Error("the main window has no splMain or mnuMain");
+    if (client->size() != QSize(632, 446) || form.size() != QSize(632, 446 + menu->height()))
+        throw Error("the main window is " + std::to_string(form.width()) + "x" + std::to_string(form.height()) +
+                    " with a client area of " + std::to_string(client->width()) + "x" +
+                    std::to_string(client->height()) + ", not its designed 632x446 under the menu bar");
+}
+
 // The main window on the benchmark's folder, shown, with the file opened and
 // checked: no error reported, at least the mortgages expected read, the
-// designed 632x446.
+// designed client area under the menu bar.
 class ShownWindow
 {
 public:
@@ -488,9 +502,7 @@ public:
         if (!capture.errors.isEmpty())
             throw Error("showing the main window failed: " + capture.errors.join(QStringLiteral("; ")).toStdString());
         requireRows(form.qMortgage, mortgages);
-        if (form.size() != QSize(632, 446))
-            throw Error("the main window is " + std::to_string(form.width()) + "x" +
-                        std::to_string(form.height()) + ", not at its designed 632x446");
+        requireDesignedSize(form);
     }
     ~ShownWindow() { frmMain = nullptr; }
     ShownWindow(const ShownWindow &) = delete;
@@ -1292,9 +1304,7 @@ double windowStartFirstPaint(const QString &folder, const std::vector<ScheduledM
             if (!painted.painted(*form))
                 throw Error("the main window was not painted at its start");
             requireSelected(*form, errors, mortgages, 0);
-            if (form->size() != QSize(632, 446))
-                throw Error("the main window is " + std::to_string(form->width()) + "x" +
-                            std::to_string(form->height()) + ", not at its designed 632x446");
+            requireDesignedSize(*form);
             frmMain = nullptr;
             form.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
