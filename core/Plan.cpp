@@ -5,6 +5,7 @@
 #include "LoanMath.h"
 #include "Schedule.h"
 
+#include <algorithm>
 #include <span>
 
 namespace calvora {
@@ -87,9 +88,10 @@ Currency InitialPayment(const PlanInputs &inputs)
 }
 
 // The months of a plan, month 1 first, until the balance is 0 or the plan
-// has run its longest. monthlyExtra is paid every month on top of the events.
+// has run lastMonth months. monthlyExtra is paid every month on top of the
+// events.
 PlanRun RunPlan(const PlanInputs &inputs, Currency initialPayment, Currency monthlyExtra,
-                std::span<const PlanEvent> events, const PlanSinks &sinks)
+                std::span<const PlanEvent> events, const PlanSinks &sinks, std::int32_t lastMonth = PlanMaxMonths)
 {
     // Checked before the first month, as the schedule's start is.
     encodeDate(inputs.startYear, inputs.startMonth, 1);
@@ -128,7 +130,7 @@ PlanRun RunPlan(const PlanInputs &inputs, Currency initialPayment, Currency mont
     };
 
     PlanRun run;
-    for (std::int32_t k = 1; k <= PlanMaxMonths; ++k) {
+    for (std::int32_t k = 1; k <= lastMonth; ++k) {
         PlanRow row;
         if (sinks.rows)
             row.payDate = encodeDate(year, calendarMonth, 1);
@@ -280,10 +282,13 @@ Currency PayOffBy(const PlanInputs &inputs, std::int32_t targetMonth)
         throw Error("The month to be free by lies before the first payment");
     const Currency payment = InitialPayment(inputs);
     constexpr std::int64_t Cent = Currency::Scale / 100;
+    // A run stops at the target: what follows it cannot change the answer
+    // (nor fault, as a balance growing for ever would).
+    const std::int32_t lastMonth = std::min(targetMonth, PlanMaxMonths);
     auto paysOffBy = [&](std::int64_t cents) {
-        const PlanRun run =
-            RunPlan(inputs, payment, inputs.prepayment + Currency::fromRaw(cents * Cent), inputs.events, {});
-        return run.paidOff && run.months <= targetMonth;
+        const PlanRun run = RunPlan(inputs, payment, inputs.prepayment + Currency::fromRaw(cents * Cent),
+                                    inputs.events, {}, lastMonth);
+        return run.paidOff;
     };
     if (paysOffBy(0))
         return Currency();
