@@ -471,10 +471,12 @@ struct PlanProblem
     std::string message;
 };
 
+// The shortest decimal text without an exponent that reads back as the value
+// ("6.5", "300000").
 std::string shortestText(double value)
 {
     char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     return std::string(text, result.ptr);
 }
 
