@@ -51,7 +51,8 @@ void reportPlanFigures()
 
     ScheduleInputs schedule;
     schedule.loanAmount = plan.loanAmount;
-    schedule.monthlyPayment = CalculatePayments({plan.loanAmount, plan.interestRate, plan.termInMonth}).monthlyPayment;
+    schedule.monthlyPayment =
+        CalculatePayments({plan.loanAmount, plan.interestRate, plan.termInMonth}).monthlyPayment;
     schedule.prepayment = Currency::fromRaw(200 * Currency::Scale);
     schedule.interestRate = plan.interestRate;
     schedule.startYear = plan.startYear;

@@ -91,7 +91,8 @@ Currency InitialPayment(const PlanInputs &inputs)
 // has run lastMonth months. monthlyExtra is paid every month on top of the
 // events.
 PlanRun RunPlan(const PlanInputs &inputs, Currency initialPayment, Currency monthlyExtra,
-                std::span<const PlanEvent> events, const PlanSinks &sinks, std::int32_t lastMonth = PlanMaxMonths)
+                std::span<const PlanEvent> events, const PlanSinks &sinks,
+                std::int32_t lastMonth = PlanMaxMonths)
 {
     // Checked before the first month, as the schedule's start is.
     encodeDate(inputs.startYear, inputs.startMonth, 1);
@@ -163,7 +164,8 @@ PlanRun RunPlan(const PlanInputs &inputs, Currency initialPayment, Currency mont
                 }
                 break;
             case PlanEventKind::Yearly:
-                if (calendarMonth == event.calendarMonth && year >= event.firstYear && year <= event.lastYear) {
+                if (calendarMonth == event.calendarMonth && year >= event.firstYear &&
+                    year <= event.lastYear) {
                     extra += event.amount;
                     markApplied(i);
                 }
@@ -232,7 +234,8 @@ PlanRun RunPlan(const PlanInputs &inputs, Currency initialPayment, Currency mont
                 // paid, the recast is not applied.
                 for (std::size_t i = 0; i < events.size(); ++i) {
                     const PlanEvent &event = events[i];
-                    if (event.kind == PlanEventKind::Once && event.month == k && event.effect == PlanEffect::Recast)
+                    if (event.kind == PlanEventKind::Once && event.month == k &&
+                        event.effect == PlanEffect::Recast)
                         (*sinks.applied)[i] = 0;
                 }
             }

@@ -24,22 +24,36 @@ constexpr std::int32_t PlanToTheEnd = std::numeric_limits<std::int32_t>::max();
 // The most months a plan runs; one that still has a balance then never pays off.
 constexpr std::int32_t PlanMaxMonths = 32767;
 
-enum class PlanEventKind { Monthly, Yearly, Once, Rate };
+enum class PlanEventKind
+{
+    Monthly,
+    Yearly,
+    Once,
+    Rate
+};
 
 // What a one-off extra does after its month: the term shortens, or the
 // payment is calculated afresh for the balance and the months left.
-enum class PlanEffect { Shorten, Recast };
+enum class PlanEffect
+{
+    Shorten,
+    Recast
+};
 
 // What a rate change does: a new payment that repays the balance by the
 // original maturity, or the payment kept as it is.
-enum class PlanRateMode { Repay, Keep };
+enum class PlanRateMode
+{
+    Repay,
+    Keep
+};
 
 struct PlanEvent
 {
     PlanEventKind kind = PlanEventKind::Monthly;
-    Currency amount;        // Monthly, Yearly, Once
-    double rate = 0;        // Rate: the new annual rate in percent
-    std::int32_t month = 1; // Monthly: first month; Once, Rate: the month
+    Currency amount;                       // Monthly, Yearly, Once
+    double rate = 0;                       // Rate: the new annual rate in percent
+    std::int32_t month = 1;                // Monthly: first month; Once, Rate: the month
     std::int32_t lastMonth = PlanToTheEnd; // Monthly
     std::int32_t calendarMonth = 1;        // Yearly: 1 to 12
     std::int32_t firstYear = 0;            // Yearly: calendar years

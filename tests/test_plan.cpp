@@ -32,9 +32,15 @@ Currency money(const char *text)
     return value;
 }
 
-Currency money(const QString &text) { return money(text.toLatin1().constData()); }
+Currency money(const QString &text)
+{
+    return money(text.toLatin1().constData());
+}
 
-QString fixed(Currency value) { return QString::fromStdString(formatFixed(value, 4, RegionalSettings::usEnglish())); }
+QString fixed(Currency value)
+{
+    return QString::fromStdString(formatFixed(value, 4, RegionalSettings::usEnglish()));
+}
 
 // 300,000 at 6.5 % over 360 months, first payment January 2027.
 PlanInputs sampleMortgage()
@@ -68,9 +74,9 @@ std::vector<PlanEvent> eventsOf(const QString &text)
                                              w.value(3) == QLatin1String("recast") ? PlanEffect::Recast
                                                                                    : PlanEffect::Shorten));
         else if (kind == QLatin1String("rate"))
-            events.push_back(PlanEvent::rateChange(w.at(1).toDouble(), w.at(2).toInt(),
-                                                   w.value(3) == QLatin1String("keep") ? PlanRateMode::Keep
-                                                                                       : PlanRateMode::Repay));
+            events.push_back(PlanEvent::rateChange(
+                w.at(1).toDouble(), w.at(2).toInt(),
+                w.value(3) == QLatin1String("keep") ? PlanRateMode::Keep : PlanRateMode::Repay));
         else
             qFatal("bad event in test: %s", qPrintable(item));
     }
@@ -131,9 +137,9 @@ PlanInputs randomPlan(std::mt19937 &random)
                                                       inputs.startYear + std::int32_t(between(0, 40))));
             break;
         case 2:
-            inputs.events.push_back(PlanEvent::once(Currency::fromRaw(amount.raw() * 3),
-                                                    std::int32_t(between(0, term + 2)),
-                                                    between(0, 1) ? PlanEffect::Recast : PlanEffect::Shorten));
+            inputs.events.push_back(
+                PlanEvent::once(Currency::fromRaw(amount.raw() * 3), std::int32_t(between(0, term + 2)),
+                                between(0, 1) ? PlanEffect::Recast : PlanEffect::Shorten));
             break;
         default:
             inputs.events.push_back(PlanEvent::rateChange(
@@ -223,8 +229,8 @@ void TestPlan::matchesPrepaymentSchedule()
 
         ScheduleInputs schedule;
         schedule.loanAmount = inputs.loanAmount;
-        schedule.monthlyPayment = CalculatePayments({inputs.loanAmount, inputs.interestRate, inputs.termInMonth})
-                                      .monthlyPayment;
+        schedule.monthlyPayment =
+            CalculatePayments({inputs.loanAmount, inputs.interestRate, inputs.termInMonth}).monthlyPayment;
         schedule.prepayment = inputs.prepayment;
         schedule.interestRate = inputs.interestRate;
         schedule.startYear = inputs.startYear;
@@ -249,16 +255,17 @@ void TestPlan::matchesPrepaymentSchedule()
             const PlanRow &row = plan.rows[i];
             if (row.interest != expected.actualInterest || row.balance != expected.actualLeft ||
                 row.payDate != expected.payDate)
-                QFAIL(qPrintable(QStringLiteral("mortgage %1 (loan %2, rate %3, term %4, prepayment %5), month %6: "
-                                                "interest %7 balance %8, schedule %9 and %10")
-                                     .arg(n)
-                                     .arg(fixed(inputs.loanAmount))
-                                     .arg(inputs.interestRate)
-                                     .arg(inputs.termInMonth)
-                                     .arg(fixed(inputs.prepayment))
-                                     .arg(i + 1)
-                                     .arg(fixed(row.interest), fixed(row.balance), fixed(expected.actualInterest),
-                                          fixed(expected.actualLeft))));
+                QFAIL(qPrintable(
+                    QStringLiteral("mortgage %1 (loan %2, rate %3, term %4, prepayment %5), month %6: "
+                                   "interest %7 balance %8, schedule %9 and %10")
+                        .arg(n)
+                        .arg(fixed(inputs.loanAmount))
+                        .arg(inputs.interestRate)
+                        .arg(inputs.termInMonth)
+                        .arg(fixed(inputs.prepayment))
+                        .arg(i + 1)
+                        .arg(fixed(row.interest), fixed(row.balance), fixed(expected.actualInterest),
+                             fixed(expected.actualLeft))));
         }
         // The plan ends in that month.
         if (reachesZero)
@@ -342,8 +349,7 @@ void TestPlan::calendarYearsAddUp()
             QCOMPARE(year.year, first.year + std::int32_t(i));
             QCOMPARE(year.paid, year.interest + year.principal + year.extra);
             // The balance at the year's end: the last row of that year.
-            const std::int32_t lastMonthOfYear =
-                std::min(PlanMonthOf(inputs, year.year, 12), plan.months);
+            const std::int32_t lastMonthOfYear = std::min(PlanMonthOf(inputs, year.year, 12), plan.months);
             QCOMPARE(year.balance, plan.rows.at(std::size_t(lastMonthOfYear - 1)).balance);
             interest += year.interest;
             principal += year.principal;
@@ -374,7 +380,8 @@ void TestPlan::withoutEventsEndsAtTheTerm()
         QCOMPARE(plan.baselineTotalInterest, plan.totalInterest);
         QCOMPARE(plan.interestSaved, Currency());
         QCOMPARE(plan.rows.back().balance, Currency());
-        if (plan.months == inputs.termInMonth && plan.rows.back().principal != plan.monthlyPayment - plan.rows.back().interest)
+        if (plan.months == inputs.termInMonth &&
+            plan.rows.back().principal != plan.monthlyPayment - plan.rows.back().interest)
             ++trueUps;
     }
     QVERIFY(trueUps > 0);
@@ -443,7 +450,8 @@ void TestPlan::rateChangeToTheRateInForce_data()
     QTest::newRow("repay in month 1") << QStringLiteral("rate 6.5 1");
     QTest::newRow("repay in month 100") << QStringLiteral("rate 6.5 100");
     QTest::newRow("keep in month 100") << QStringLiteral("rate 6.5 100 keep");
-    QTest::newRow("back to the rate after a change") << QStringLiteral("rate 7 24 keep; rate 6.5 24 keep; rate 6.5 60");
+    QTest::newRow("back to the rate after a change")
+        << QStringLiteral("rate 7 24 keep; rate 6.5 24 keep; rate 6.5 60");
 }
 
 // A change to the rate already in force changes nothing, in either mode.
@@ -475,7 +483,8 @@ void TestPlan::rateChangeRepays_data()
     QTest::newRow("keep") << QStringLiteral("rate 7.5 25 keep") << 25 << QStringLiteral("7.5") << false;
     QTest::newRow("two in one month, in list order")
         << QStringLiteral("rate 8 25; rate 5.5 25") << 25 << QStringLiteral("5.5") << true;
-    QTest::newRow("repay at the term acts as keep") << QStringLiteral("rate 9 360") << 360 << QStringLiteral("9") << false;
+    QTest::newRow("repay at the term acts as keep")
+        << QStringLiteral("rate 9 360") << 360 << QStringLiteral("9") << false;
 }
 
 void TestPlan::rateChangeRepays()
@@ -492,9 +501,9 @@ void TestPlan::rateChangeRepays()
     QCOMPARE(row.rate, rate.toDouble());
     QCOMPARE(plan.rows.at(std::size_t(month - 2)).rate, 6.5);
     QCOMPARE(row.interest, balance.multipliedBy(ScheduleMonthlyRate(rate.toDouble())));
-    const Currency expected = newPayment
-                                  ? CalculatePayments({balance, rate.toDouble(), 360 - month + 1}).monthlyPayment
-                                  : plan.monthlyPayment;
+    const Currency expected =
+        newPayment ? CalculatePayments({balance, rate.toDouble(), 360 - month + 1}).monthlyPayment
+                   : plan.monthlyPayment;
     QCOMPARE(row.payment, expected);
     QCOMPARE(plan.payments.size(), std::size_t(newPayment ? 2 : 1));
     if (newPayment)
@@ -542,11 +551,12 @@ void TestPlan::eventsInOneMonth_data()
     QTest::addColumn<QString>("extra"); // the month's extra
 
     // Month 12 of a plan starting in January 2027 is December 2027.
-    QTest::newRow("lump sum and monthly extra") << QStringLiteral("once 1000 12; monthly 200 10 14") << 12
-                                                << QStringLiteral("1200.0000");
-    QTest::newRow("yearly and lump sum, recast") << QStringLiteral("yearly 500 12 2027 2027; once 250 12 recast")
-                                                 << 12 << QStringLiteral("750.0000");
-    QTest::newRow("two lump sums") << QStringLiteral("once 100 5; once 0.5 5") << 5 << QStringLiteral("100.5000");
+    QTest::newRow("lump sum and monthly extra")
+        << QStringLiteral("once 1000 12; monthly 200 10 14") << 12 << QStringLiteral("1200.0000");
+    QTest::newRow("yearly and lump sum, recast")
+        << QStringLiteral("yearly 500 12 2027 2027; once 250 12 recast") << 12 << QStringLiteral("750.0000");
+    QTest::newRow("two lump sums") << QStringLiteral("once 100 5; once 0.5 5") << 5
+                                   << QStringLiteral("100.5000");
     QTest::newRow("monthly extras overlapping")
         << QStringLiteral("monthly 10 1 5; monthly 20 5") << 5 << QStringLiteral("30.0000");
 }
@@ -573,16 +583,18 @@ void TestPlan::notApplied_data()
 
     // The sample plan with a lump sum of 200,000 in month 12 pays off in
     // month 72 or so; the events at month 300 come after it.
-    QTest::newRow("lump sum after the payoff") << QStringLiteral("once 200000 12; once 1000 300")
-                                               << QList<int>{1};
+    QTest::newRow("lump sum after the payoff")
+        << QStringLiteral("once 200000 12; once 1000 300") << QList<int>{1};
     QTest::newRow("monthly extra after the payoff")
         << QStringLiteral("once 200000 12; monthly 100 300 320; monthly 100 60") << QList<int>{1};
-    QTest::newRow("rate change after the payoff") << QStringLiteral("rate 8 300; once 200000 12") << QList<int>{0};
+    QTest::newRow("rate change after the payoff")
+        << QStringLiteral("rate 8 300; once 200000 12") << QList<int>{0};
     QTest::newRow("yearly after the payoff")
         << QStringLiteral("once 200000 12; yearly 500 6 2050; yearly 500 6 2027") << QList<int>{1};
-    QTest::newRow("before the first month") << QStringLiteral("once 100 0; rate 7 -3; monthly 5 -10 0; monthly 5 -10 1")
-                                            << QList<int>{0, 1, 2};
-    QTest::newRow("last before first") << QStringLiteral("monthly 5 20 19; yearly 5 3 2031 2030") << QList<int>{0, 1};
+    QTest::newRow("before the first month")
+        << QStringLiteral("once 100 0; rate 7 -3; monthly 5 -10 0; monthly 5 -10 1") << QList<int>{0, 1, 2};
+    QTest::newRow("last before first")
+        << QStringLiteral("monthly 5 20 19; yearly 5 3 2031 2030") << QList<int>{0, 1};
     QTest::newRow("recast in the last month with a balance left")
         << QStringLiteral("rate 9 300 keep; once 10 360 recast") << QList<int>{1};
     QTest::newRow("recast after the term with a balance left")
@@ -658,9 +670,11 @@ void TestPlan::payOffBy_data()
     QTest::newRow("in the first month") << QString() << QStringLiteral("0") << 1;
     QTest::newRow("in the second month") << QString() << QStringLiteral("0") << 2;
     QTest::newRow("with a prepayment") << QString() << QStringLiteral("150") << 200;
-    QTest::newRow("already paid off by then") << QStringLiteral("once 250000 6") << QStringLiteral("0") << 120;
+    QTest::newRow("already paid off by then")
+        << QStringLiteral("once 250000 6") << QStringLiteral("0") << 120;
     QTest::newRow("the issue's events")
-        << QStringLiteral("monthly 200 13 48; yearly 1000 12 2027 2040; once 30000 42 recast; rate 7.5 25 keep")
+        << QStringLiteral(
+               "monthly 200 13 48; yearly 1000 12 2027 2040; once 30000 42 recast; rate 7.5 25 keep")
         << QStringLiteral("0") << 228;
     QTest::newRow("after a repaying rise") << QStringLiteral("rate 9 1") << QStringLiteral("0") << 120;
     QTest::newRow("keep rise that never pays off alone")
@@ -694,7 +708,8 @@ void TestPlan::payOffByBeforeTheFirstMonth()
             PayOffBy(sampleMortgage(), target);
             QFAIL("a target before the first month was taken");
         } catch (const Error &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("The month to be free by lies before the first payment"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("The month to be free by lies before the first payment"));
         }
     }
 }
