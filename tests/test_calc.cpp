@@ -115,7 +115,8 @@ const char *const WorkedExample = "--loan 100000 --rate 6 --term 360 --start 200
 QStringList args(const char *line) { return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 // The issue's example plan: one event of each kind and a target.
-const char *const ExamplePlan = R"({"loan": "300000", "rate": "6.5", "term": 360, "start": "2027-01", "prepayment": "0",
+const char *const ExamplePlan =
+    R"({"loan": "300000", "rate": "6.5", "term": 360, "start": "2027-01", "prepayment": "0",
  "events": [{"kind": "monthly", "amount": "200", "from": "2028-01", "to": "2030-12"},
             {"kind": "yearly", "amount": "1000", "month": 12, "from": 2027, "to": 2040},
             {"kind": "once", "amount": "30000", "at": "2030-06", "effect": "recast"},
@@ -123,27 +124,35 @@ const char *const ExamplePlan = R"({"loan": "300000", "rate": "6.5", "term": 360
  "target": "2045-12"})";
 
 const QStringList PlanKeys{
-    QStringLiteral("MonthlyPayment"), QStringLiteral("PayoffMonth"),
-    QStringLiteral("Months"),         QStringLiteral("TotalInterest"),
-    QStringLiteral("TotalExtra"),     QStringLiteral("TotalPaid"),
-    QStringLiteral("BaselineTotalInterest"), QStringLiteral("BaselineMonths"),
-    QStringLiteral("InterestSaved"),  QStringLiteral("MonthsSaved"),
-    QStringLiteral("Payments"),       QStringLiteral("NotApplied"),
-    QStringLiteral("Target"),         QStringLiteral("Years"),
+    QStringLiteral("MonthlyPayment"),
+    QStringLiteral("PayoffMonth"),
+    QStringLiteral("Months"),
+    QStringLiteral("TotalInterest"),
+    QStringLiteral("TotalExtra"),
+    QStringLiteral("TotalPaid"),
+    QStringLiteral("BaselineTotalInterest"),
+    QStringLiteral("BaselineMonths"),
+    QStringLiteral("InterestSaved"),
+    QStringLiteral("MonthsSaved"),
+    QStringLiteral("Payments"),
+    QStringLiteral("NotApplied"),
+    QStringLiteral("Target"),
+    QStringLiteral("Years"),
     QStringLiteral("rows"),
 };
 
 const QStringList PlanRowKeys{
-    QStringLiteral("PayDate"), QStringLiteral("Rate"),    QStringLiteral("Payment"),
-    QStringLiteral("Interest"), QStringLiteral("Principal"), QStringLiteral("Extra"),
-    QStringLiteral("Balance"), QStringLiteral("NegativeAmortization"),
+    QStringLiteral("PayDate"),   QStringLiteral("Rate"),
+    QStringLiteral("Payment"),   QStringLiteral("Interest"),
+    QStringLiteral("Principal"), QStringLiteral("Extra"),
+    QStringLiteral("Balance"),   QStringLiteral("NegativeAmortization"),
 };
 
 calvora::Currency planMoney(const QJsonValue &value)
 {
     calvora::Currency amount;
-    if (calvora::parseCurrency(value.toString().toStdString(), calvora::RegionalSettings::usEnglish(), amount) !=
-        calvora::ParseResult::Ok)
+    if (calvora::parseCurrency(value.toString().toStdString(), calvora::RegionalSettings::usEnglish(),
+                               amount) != calvora::ParseResult::Ok)
         qWarning("not an amount: %s", qPrintable(value.toString()));
     return amount;
 }
@@ -484,8 +493,7 @@ void TestCalc::planExample()
     const QStringList rowKeys = keysInTextOrder(run.out, 3);
     QCOMPARE(rowKeys.mid(0, 2), (QStringList{QStringLiteral("from"), QStringLiteral("amount")}));
     QVERIFY(rowKeys.join(u',').endsWith(PlanRowKeys.join(u',')));
-    QVERIFY(run.out.contains(QStringLiteral(
-        R"("Target":{"month":"2045-12","extra":")")));
+    QVERIFY(run.out.contains(QStringLiteral(R"("Target":{"month":"2045-12","extra":")")));
     QVERIFY(run.out.contains(QStringLiteral(R"("year":2027,"interest":")")));
 
     using namespace calvora;
@@ -522,14 +530,16 @@ void TestCalc::planExample()
 
     const QJsonArray rows = out.value(u"rows").toArray();
     QCOMPARE(rows.size(), qsizetype(plan.rows.size()));
-    QCOMPARE(out.value(u"PayoffMonth").toString(), rows.last().toObject().value(u"PayDate").toString().left(7));
+    QCOMPARE(out.value(u"PayoffMonth").toString(),
+             rows.last().toObject().value(u"PayDate").toString().left(7));
     Currency principal, extras, interest;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonObject row = rows.at(i).toObject();
         const PlanRow &month = plan.rows.at(std::size_t(i));
         QCOMPARE(row.value(u"Interest").toString(), planFixed(month.interest));
         QCOMPARE(row.value(u"Balance").toString(), planFixed(month.balance));
-        QCOMPARE(planMoney(row.value(u"Payment")), planMoney(row.value(u"Interest")) + planMoney(row.value(u"Principal")));
+        QCOMPARE(planMoney(row.value(u"Payment")),
+                 planMoney(row.value(u"Interest")) + planMoney(row.value(u"Principal")));
         QCOMPARE(row.value(u"Rate").toString(), i < 24 ? QStringLiteral("6.5") : QStringLiteral("7.5"));
         QCOMPARE(row.value(u"NegativeAmortization").toBool(), month.negativeAmortization);
         principal += planMoney(row.value(u"Principal"));
@@ -571,7 +581,10 @@ void TestCalc::planBadInput_data()
 
     const QByteArray base = R"("loan": "300000", "rate": "6.5", "term": 360, "start": "2027-01")";
     auto plan = [&base](const char *more) { return "{" + base + more + "}"; };
-    auto withEvent = [&base](const char *event) { return "{" + base + R"(, "events": [{"kind": "monthly", "amount": "1", "from": "2028-01"}, )" + event + "]}"; };
+    auto withEvent = [&base](const char *event) {
+        return "{" + base + R"(, "events": [{"kind": "monthly", "amount": "1", "from": "2028-01"}, )" +
+               event + "]}";
+    };
 
     QTest::newRow("malformed JSON") << QByteArray(R"({"loan": "300000",, "rate": 6})") << 2
                                     << QStringLiteral("malformed JSON at offset 19");
@@ -581,47 +594,55 @@ void TestCalc::planBadInput_data()
                                    << QStringLiteral("missing key 'start'");
     QTest::newRow("unknown kind") << withEvent(R"({"kind": "weekly", "amount": "1"})") << 2
                                   << QStringLiteral("events[1].kind 'weekly'");
-    QTest::newRow("key of another kind") << withEvent(R"({"kind": "once", "amount": "1", "at": "2028-01", "mode": "keep"})")
-                                         << 2 << QStringLiteral("events[1]: unknown key 'mode'");
+    QTest::newRow("key of another kind")
+        << withEvent(R"({"kind": "once", "amount": "1", "at": "2028-01", "mode": "keep"})") << 2
+        << QStringLiteral("events[1]: unknown key 'mode'");
     QTest::newRow("negative amount") << withEvent(R"({"kind": "once", "amount": "-5", "at": "2028-01"})") << 2
                                      << QStringLiteral("events[1].amount '-5' is negative");
-    QTest::newRow("negative loan") << QByteArray(R"({"loan": -1, "rate": "6", "term": 12, "start": "2027-01"})") << 2
-                                   << QStringLiteral("loan '-1' is negative");
-    QTest::newRow("amount not a number") << withEvent(R"({"kind": "once", "amount": "abc", "at": "2028-01"})") << 2
-                                         << QStringLiteral("events[1].amount 'abc' is not a valid amount");
+    QTest::newRow("negative loan") << QByteArray(
+                                          R"({"loan": -1, "rate": "6", "term": 12, "start": "2027-01"})")
+                                   << 2 << QStringLiteral("loan '-1' is negative");
+    QTest::newRow("amount not a number")
+        << withEvent(R"({"kind": "once", "amount": "abc", "at": "2028-01"})") << 2
+        << QStringLiteral("events[1].amount 'abc' is not a valid amount");
     QTest::newRow("event rate 0") << withEvent(R"({"kind": "rate", "rate": "0", "at": "2028-01"})") << 2
                                   << QStringLiteral("events[1].rate '0'");
-    QTest::newRow("event rate above 100") << withEvent(R"({"kind": "rate", "rate": 100.5, "at": "2028-01"})") << 2
-                                          << QStringLiteral("events[1].rate '100.5'");
-    QTest::newRow("term above 32767") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 32768, "start": "2027-01"})")
-                                      << 2 << QStringLiteral("term 32768");
-    QTest::newRow("month with a slash") << withEvent(R"({"kind": "once", "amount": "1", "at": "2028/01"})") << 2
-                                        << QStringLiteral("events[1].at '2028/01'");
+    QTest::newRow("event rate above 100") << withEvent(R"({"kind": "rate", "rate": 100.5, "at": "2028-01"})")
+                                          << 2 << QStringLiteral("events[1].rate '100.5'");
+    QTest::newRow("term above 32767")
+        << QByteArray(R"({"loan": "1000", "rate": "6", "term": 32768, "start": "2027-01"})") << 2
+        << QStringLiteral("term 32768");
+    QTest::newRow("month with a slash") << withEvent(R"({"kind": "once", "amount": "1", "at": "2028/01"})")
+                                        << 2 << QStringLiteral("events[1].at '2028/01'");
     QTest::newRow("month 13") << plan(R"(, "target": "2040-13")") << 2 << QStringLiteral("target '2040-13'");
-    QTest::newRow("yearly month 13") << withEvent(R"({"kind": "yearly", "amount": "1", "month": 13, "from": 2028})") << 2
-                                     << QStringLiteral("events[1].month 13");
-    QTest::newRow("bad effect") << withEvent(R"({"kind": "once", "amount": "1", "at": "2028-01", "effect": "later"})")
-                                << 2 << QStringLiteral("events[1].effect");
+    QTest::newRow("yearly month 13") << withEvent(
+                                            R"({"kind": "yearly", "amount": "1", "month": 13, "from": 2028})")
+                                     << 2 << QStringLiteral("events[1].month 13");
+    QTest::newRow("bad effect")
+        << withEvent(R"({"kind": "once", "amount": "1", "at": "2028-01", "effect": "later"})") << 2
+        << QStringLiteral("events[1].effect");
     QTest::newRow("missing key of an event") << withEvent(R"({"kind": "rate", "at": "2028-01"})") << 2
                                              << QStringLiteral("events[1]: missing key 'rate'");
-    QTest::newRow("zero rate") << QByteArray(R"({"loan": "1000", "rate": "0", "term": 12, "start": "2027-01"})") << 1
-                               << QStringLiteral("Invalid floating point operation");
-    QTest::newRow("zero loan") << QByteArray(R"({"loan": "0", "rate": "6", "term": 12, "start": "2027-01"})") << 1
-                               << QStringLiteral("Invalid floating point operation");
-    QTest::newRow("term 0") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 0, "start": "2027-01"})") << 1
-                            << QStringLiteral("Floating point division by zero");
-    QTest::newRow("year 0") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 12, "start": "0000-01"})") << 1
-                            << QStringLiteral("start '0000-01' is outside the years 1 to 9999");
+    QTest::newRow("zero rate") << QByteArray(
+                                      R"({"loan": "1000", "rate": "0", "term": 12, "start": "2027-01"})")
+                               << 1 << QStringLiteral("Invalid floating point operation");
+    QTest::newRow("zero loan") << QByteArray(R"({"loan": "0", "rate": "6", "term": 12, "start": "2027-01"})")
+                               << 1 << QStringLiteral("Invalid floating point operation");
+    QTest::newRow("term 0") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 0, "start": "2027-01"})")
+                            << 1 << QStringLiteral("Floating point division by zero");
+    QTest::newRow("year 0") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 12, "start": "0000-01"})")
+                            << 1 << QStringLiteral("start '0000-01' is outside the years 1 to 9999");
     QTest::newRow("plan past December 9999")
         << QByteArray(R"({"loan": "1000", "rate": "6", "term": 12, "start": "9999-06"})") << 1
         << QStringLiteral("Invalid argument to date encode");
     QTest::newRow("yearly from year 10000")
         << withEvent(R"({"kind": "yearly", "amount": "1", "month": 1, "from": 10000})") << 1
         << QStringLiteral("events[1].from 10000");
-    QTest::newRow("target before the start") << plan(R"(, "target": "2026-12")") << 1
-                                             << QStringLiteral("before the first payment");
-    QTest::newRow("overflow") << withEvent(R"({"kind": "once", "amount": "922337203685477", "at": "2028-01"})") << 1
-                              << QStringLiteral("Floating point overflow");
+    QTest::newRow("target before the start")
+        << plan(R"(, "target": "2026-12")") << 1 << QStringLiteral("before the first payment");
+    QTest::newRow("overflow") << withEvent(
+                                     R"({"kind": "once", "amount": "922337203685477", "at": "2028-01"})")
+                              << 1 << QStringLiteral("Floating point overflow");
 }
 
 void TestCalc::planBadInput()

@@ -476,7 +476,8 @@ struct PlanProblem
 std::string shortestText(double value)
 {
     char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     return std::string(text, result.ptr);
 }
 
@@ -509,7 +510,8 @@ public:
         return false;
     }
 
-    bool keysKnown(const QJsonObject &object, std::initializer_list<const char *> known, const std::string &where)
+    bool keysKnown(const QJsonObject &object, std::initializer_list<const char *> known,
+                   const std::string &where)
     {
         for (const QString &key : object.keys()) {
             bool found = false;
@@ -572,10 +574,12 @@ public:
             return true;
         if (!value.isString())
             return fail(ExitUsage, name + " is not a year and month as \"YYYY-MM\"");
-        const bool monthOk = parsed == ParseResult::OutOfRange && (text[5] == '0' ? text[6] >= '1' : text[5] == '1' && text[6] <= '2');
+        const bool monthOk = parsed == ParseResult::OutOfRange &&
+                             (text[5] == '0' ? text[6] >= '1' : text[5] == '1' && text[6] <= '2');
         if (monthOk)
             return fail(ExitFault, name + " '" + text + "' is outside the years 1 to 9999");
-        return fail(ExitUsage, rejected(name.c_str(), text, ParseResult::Invalid, "a year and month as YYYY-MM"));
+        return fail(ExitUsage,
+                    rejected(name.c_str(), text, ParseResult::Invalid, "a year and month as YYYY-MM"));
     }
 
     bool calendarYear(const QJsonValue &value, const std::string &name, std::int32_t &result)
@@ -607,7 +611,8 @@ public:
             event.kind = PlanEventKind::Monthly;
             if (!keysKnown(object, {"kind", "amount", "from", "to"}, where + ": ") ||
                 !present(object, "amount", where + ": ") || !present(object, "from", where + ": ") ||
-                !amount(key("amount"), named("amount"), event.amount) || !month(key("from"), named("from"), y, m))
+                !amount(key("amount"), named("amount"), event.amount) ||
+                !month(key("from"), named("from"), y, m))
                 return false;
             event.month = PlanMonthOf(inputs, y, m);
             if (has("to")) {
@@ -620,11 +625,13 @@ public:
             std::int64_t calendarMonth = 0;
             if (!keysKnown(object, {"kind", "amount", "month", "from", "to"}, where + ": ") ||
                 !present(object, "amount", where + ": ") || !present(object, "month", where + ": ") ||
-                !present(object, "from", where + ": ") || !amount(key("amount"), named("amount"), event.amount) ||
+                !present(object, "from", where + ": ") ||
+                !amount(key("amount"), named("amount"), event.amount) ||
                 !whole(key("month"), named("month"), calendarMonth))
                 return false;
             if (calendarMonth < 1 || calendarMonth > 12)
-                return fail(ExitUsage, named("month") + " " + std::to_string(calendarMonth) + " is not 1 to 12");
+                return fail(ExitUsage,
+                            named("month") + " " + std::to_string(calendarMonth) + " is not 1 to 12");
             event.calendarMonth = std::int32_t(calendarMonth);
             if (!calendarYear(key("from"), named("from"), event.firstYear))
                 return false;
@@ -651,7 +658,8 @@ public:
                 !rate(key("rate"), named("rate"), event.rate))
                 return false;
             if (!(event.rate > 0) || event.rate > 100)
-                return fail(ExitUsage, named("rate") + " '" + shortestText(event.rate) + "' is not above 0 and at most 100");
+                return fail(ExitUsage, named("rate") + " '" + shortestText(event.rate) +
+                                           "' is not above 0 and at most 100");
             if (!month(key("at"), named("at"), y, m))
                 return false;
             event.month = PlanMonthOf(inputs, y, m);
@@ -679,15 +687,16 @@ public:
         }
         auto key = [&](const char *name) { return object.value(QLatin1String(name)); };
         std::int64_t term = 0;
-        if (!amount(key("loan"), "loan", inputs.loanAmount) || !rate(key("rate"), "rate", inputs.interestRate) ||
-            !whole(key("term"), "term", term))
+        if (!amount(key("loan"), "loan", inputs.loanAmount) ||
+            !rate(key("rate"), "rate", inputs.interestRate) || !whole(key("term"), "term", term))
             return false;
         if (term < MinTerm || term > MaxTerm)
             return fail(ExitUsage, "term " + std::to_string(term) + " is out of range");
         inputs.termInMonth = std::int32_t(term);
         if (!month(key("start"), "start", inputs.startYear, inputs.startMonth))
             return false;
-        if (object.contains(QLatin1String("prepayment")) && !amount(key("prepayment"), "prepayment", inputs.prepayment))
+        if (object.contains(QLatin1String("prepayment")) &&
+            !amount(key("prepayment"), "prepayment", inputs.prepayment))
             return false;
         if (object.contains(QLatin1String("events"))) {
             if (!key("events").isArray())
@@ -728,8 +737,8 @@ struct PlanTarget
     std::optional<std::int32_t> payoffMonth;
 };
 
-std::string planJson(const PlanInputs &inputs, const PlanResult &plan, const std::optional<PlanTarget> &target,
-                     const RegionalSettings &settings)
+std::string planJson(const PlanInputs &inputs, const PlanResult &plan,
+                     const std::optional<PlanTarget> &target, const RegionalSettings &settings)
 {
     std::string out = "{";
     auto key = [&out](const char *name) {
@@ -788,7 +797,8 @@ std::string planJson(const PlanInputs &inputs, const PlanResult &plan, const std
             money("amount", payment.amount);
         });
     });
-    list("NotApplied", plan.notApplied.begin(), plan.notApplied.end(), [&](std::int32_t index) { out += std::to_string(index); });
+    list("NotApplied", plan.notApplied.begin(), plan.notApplied.end(),
+         [&](std::int32_t index) { out += std::to_string(index); });
     if (target) {
         key("Target");
         object([&] {
@@ -836,8 +846,9 @@ int runPlan(const std::string &file, const RegionalSettings &settings)
     QByteArray bytes;
     {
         QFile input;
-        const bool opened = file == "-" ? input.open(stdin, QIODevice::ReadOnly)
-                                        : (input.setFileName(QString::fromStdString(file)), input.open(QIODevice::ReadOnly));
+        const bool opened =
+            file == "-" ? input.open(stdin, QIODevice::ReadOnly)
+                        : (input.setFileName(QString::fromStdString(file)), input.open(QIODevice::ReadOnly));
         if (!opened)
             return refuse(ExitUsage, "cannot read '" + file + "': " + input.errorString().toStdString());
         bytes = input.readAll();
