@@ -95,15 +95,21 @@ public:
 
 } // namespace
 
+Currency CalculateMonthlyPayment(const PaymentInputs &inputs)
+{
+    // The stored double rate narrowed to single precision (5.99 becomes
+    // 5.9899997711181640625).
+    const float rate = ext::toSingle(inputs.interestRate);
+    return Currency::fromAmount(CalcMonthlyPayment(inputs.termInMonth, rate, inputs.loanAmount));
+}
+
 void CalculatePayments(const PaymentInputs &inputs, PaymentResultWriter &writer)
 {
     const Currency loan = inputs.loanAmount;
     const std::int32_t term = inputs.termInMonth;
-    // The stored double rate narrowed to single precision (5.99 becomes
-    // 5.9899997711181640625).
     const float rate = ext::toSingle(inputs.interestRate);
 
-    const Currency monthly = Currency::fromAmount(CalcMonthlyPayment(term, rate, loan));
+    const Currency monthly = CalculateMonthlyPayment(inputs);
     writer.writeMoney("MonthlyPayment", monthly);
     const Currency total = monthly.multipliedBy(term);
     writer.writeMoney("TotalPayment", total);

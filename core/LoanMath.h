@@ -43,6 +43,11 @@ public:
     virtual void writeInteger(const char *column, std::int32_t value) = 0;
 };
 
+// The monthly payment alone, as the calculation below gives it: the level
+// payment for the rate narrowed to single precision, rounded to Currency ties
+// to even.
+Currency CalculateMonthlyPayment(const PaymentInputs &inputs);
+
 // The monthly payment, its totals and the biweekly plan, each figure rounded
 // to Currency ties to even. Throws FloatError for a zero term, rate or loan.
 void CalculatePayments(const PaymentInputs &inputs, PaymentResultWriter &writer);

@@ -6,7 +6,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "Format.h"
+#include "Plan.h"
+
+#include <charconv>
 
 namespace {
 
@@ -17,10 +23,14 @@ struct Run
     QString err;
 };
 
-Run calc(const QStringList &arguments)
+Run calc(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     QProcess process;
     process.start(QStringLiteral(CALC_PATH), arguments);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     Run run;
     if (!process.waitForStarted(10000)) {
         qWarning("calvora-calc did not start: %s", qPrintable(process.errorString()));
@@ -104,6 +114,54 @@ const char *const WorkedExample = "--loan 100000 --rate 6 --term 360 --start 200
 
 QStringList args(const char *line) { return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
+// The issue's example plan: one event of each kind and a target.
+const char *const ExamplePlan =
+    R"({"loan": "300000", "rate": "6.5", "term": 360, "start": "2027-01", "prepayment": "0",
+ "events": [{"kind": "monthly", "amount": "200", "from": "2028-01", "to": "2030-12"},
+            {"kind": "yearly", "amount": "1000", "month": 12, "from": 2027, "to": 2040},
+            {"kind": "once", "amount": "30000", "at": "2030-06", "effect": "recast"},
+            {"kind": "rate", "rate": "7.5", "at": "2029-01", "mode": "keep"}],
+ "target": "2045-12"})";
+
+const QStringList PlanKeys{
+    QStringLiteral("MonthlyPayment"),
+    QStringLiteral("PayoffMonth"),
+    QStringLiteral("Months"),
+    QStringLiteral("TotalInterest"),
+    QStringLiteral("TotalExtra"),
+    QStringLiteral("TotalPaid"),
+    QStringLiteral("BaselineTotalInterest"),
+    QStringLiteral("BaselineMonths"),
+    QStringLiteral("InterestSaved"),
+    QStringLiteral("MonthsSaved"),
+    QStringLiteral("Payments"),
+    QStringLiteral("NotApplied"),
+    QStringLiteral("Target"),
+    QStringLiteral("Years"),
+    QStringLiteral("rows"),
+};
+
+const QStringList PlanRowKeys{
+    QStringLiteral("PayDate"),   QStringLiteral("Rate"),
+    QStringLiteral("Payment"),   QStringLiteral("Interest"),
+    QStringLiteral("Principal"), QStringLiteral("Extra"),
+    QStringLiteral("Balance"),   QStringLiteral("NegativeAmortization"),
+};
+
+calvora::Currency planMoney(const QJsonValue &value)
+{
+    calvora::Currency amount;
+    if (calvora::parseCurrency(value.toString().toStdString(), calvora::RegionalSettings::usEnglish(),
+                               amount) != calvora::ParseResult::Ok)
+        qWarning("not an amount: %s", qPrintable(value.toString()));
+    return amount;
+}
+
+QString planFixed(calvora::Currency value)
+{
+    return QString::fromStdString(calvora::formatFixed(value, 4, calvora::RegionalSettings::usEnglish()));
+}
+
 } // namespace
 
 class TestCalc : public QObject
@@ -123,6 +181,10 @@ private slots:
     void calculationFaults();
     void help_data();
     void help();
+    void planExample();
+    void planFromFile();
+    void planBadInput_data();
+    void planBadInput();
 };
 
 void TestCalc::results_data()
@@ -416,6 +478,185 @@ void TestCalc::help()
         QVERIFY2(run.out.contains(QLatin1String(option)), option);
     for (const QString &key : ScheduleKeys + RowKeys)
         QVERIFY2(run.out.contains(key), qPrintable(key));
+}
+
+// The issue's example through standard input: the keys in their order, the
+// figures the engine gives, and the months reconciled.
+void TestCalc::planExample()
+{
+    const Run run = calc({QStringLiteral("--plan"), QStringLiteral("-")}, QByteArray(ExamplePlan));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.endsWith(u'\n'));
+    QCOMPARE(run.out.count(u'\n'), 1);
+    QCOMPARE(keysInTextOrder(run.out), PlanKeys);
+    const QStringList rowKeys = keysInTextOrder(run.out, 3);
+    QCOMPARE(rowKeys.mid(0, 2), (QStringList{QStringLiteral("from"), QStringLiteral("amount")}));
+    QVERIFY(rowKeys.join(u',').endsWith(PlanRowKeys.join(u',')));
+    QVERIFY(run.out.contains(QStringLiteral(R"("Target":{"month":"2045-12","extra":")")));
+    QVERIFY(run.out.contains(QStringLiteral(R"("year":2027,"interest":")")));
+
+    using namespace calvora;
+    PlanInputs inputs;
+    inputs.loanAmount = Currency::fromRaw(300000 * Currency::Scale);
+    inputs.interestRate = 6.5;
+    inputs.termInMonth = 360;
+    inputs.startYear = 2027;
+    inputs.startMonth = 1;
+    auto amount = [](std::int64_t whole) { return Currency::fromRaw(whole * Currency::Scale); };
+    inputs.events = {PlanEvent::monthly(amount(200), 13, 48), PlanEvent::yearly(amount(1000), 12, 2027, 2040),
+                     PlanEvent::once(amount(30000), 42, PlanEffect::Recast),
+                     PlanEvent::rateChange(7.5, 25, PlanRateMode::Keep)};
+    const PlanResult plan = ComputePlan(inputs);
+
+    const QJsonObject out = parsedObject(run.out);
+    QCOMPARE(out.value(u"MonthlyPayment").toString(), planFixed(plan.monthlyPayment));
+    QCOMPARE(out.value(u"Months").toInt(), plan.months);
+    QCOMPARE(out.value(u"TotalInterest").toString(), planFixed(plan.totalInterest));
+    QCOMPARE(out.value(u"TotalExtra").toString(), planFixed(plan.totalExtra));
+    QCOMPARE(out.value(u"TotalPaid").toString(), planFixed(plan.totalPaid));
+    QCOMPARE(out.value(u"BaselineTotalInterest").toString(), planFixed(plan.baselineTotalInterest));
+    QCOMPARE(out.value(u"BaselineMonths").toInt(), plan.baselineMonths);
+    QCOMPARE(out.value(u"InterestSaved").toString(), planFixed(plan.interestSaved));
+    QCOMPARE(out.value(u"MonthsSaved").toInt(), plan.monthsSaved);
+    QCOMPARE(out.value(u"NotApplied").toArray(), QJsonArray());
+    const QJsonArray payments = out.value(u"Payments").toArray();
+    QCOMPARE(payments.size(), qsizetype(plan.payments.size()));
+    QCOMPARE(payments.at(1).toObject().value(u"from").toString(), QStringLiteral("2030-07"));
+    QCOMPARE(payments.at(1).toObject().value(u"amount").toString(), planFixed(plan.payments.at(1).amount));
+    const QJsonObject target = out.value(u"Target").toObject();
+    const Currency extra = PayOffBy(inputs, PlanMonthOf(inputs, 2045, 12));
+    QCOMPARE(target.value(u"extra").toString(), planFixed(extra));
+
+    const QJsonArray rows = out.value(u"rows").toArray();
+    QCOMPARE(rows.size(), qsizetype(plan.rows.size()));
+    QCOMPARE(out.value(u"PayoffMonth").toString(),
+             rows.last().toObject().value(u"PayDate").toString().left(7));
+    Currency principal, extras, interest;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows.at(i).toObject();
+        const PlanRow &month = plan.rows.at(std::size_t(i));
+        QCOMPARE(row.value(u"Interest").toString(), planFixed(month.interest));
+        QCOMPARE(row.value(u"Balance").toString(), planFixed(month.balance));
+        QCOMPARE(planMoney(row.value(u"Payment")),
+                 planMoney(row.value(u"Interest")) + planMoney(row.value(u"Principal")));
+        QCOMPARE(row.value(u"Rate").toString(), i < 24 ? QStringLiteral("6.5") : QStringLiteral("7.5"));
+        QCOMPARE(row.value(u"NegativeAmortization").toBool(), month.negativeAmortization);
+        principal += planMoney(row.value(u"Principal"));
+        extras += planMoney(row.value(u"Extra"));
+        interest += planMoney(row.value(u"Interest"));
+    }
+    QCOMPARE(principal + extras, inputs.loanAmount);
+    QCOMPARE(planFixed(interest), out.value(u"TotalInterest").toString());
+    QCOMPARE(rows.last().toObject().value(u"Balance").toString(), QStringLiteral("0.0000"));
+    Currency yearsPaid;
+    for (const QJsonValue &year : out.value(u"Years").toArray())
+        yearsPaid += planMoney(year.toObject().value(u"paid"));
+    QCOMPARE(planFixed(yearsPaid), out.value(u"TotalPaid").toString());
+}
+
+// The same plan from a file gives the same bytes as from standard input;
+// numbers are taken as the texts they read as.
+void TestCalc::planFromFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("plan.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray text(ExamplePlan);
+    text.replace(R"("loan": "300000", "rate": "6.5")", R"("loan": 300000, "rate": 6.5)");
+    file.write(text);
+    file.close();
+    const Run fromFile = calc({QStringLiteral("--plan"), file.fileName()});
+    const Run fromInput = calc({QStringLiteral("--plan"), QStringLiteral("-")}, QByteArray(ExamplePlan));
+    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(fromFile.out, fromInput.out);
+}
+
+void TestCalc::planBadInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // a part of the one line on standard error
+
+    const QByteArray base = R"("loan": "300000", "rate": "6.5", "term": 360, "start": "2027-01")";
+    auto plan = [&base](const char *more) { return "{" + base + more + "}"; };
+    auto withEvent = [&base](const char *event) {
+        return "{" + base + R"(, "events": [{"kind": "monthly", "amount": "1", "from": "2028-01"}, )" +
+               event + "]}";
+    };
+
+    QTest::newRow("malformed JSON") << QByteArray(R"({"loan": "300000",, "rate": 6})") << 2
+                                    << QStringLiteral("malformed JSON at offset 19");
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << 2 << QStringLiteral("not a JSON object");
+    QTest::newRow("unknown key") << plan(R"(, "years": 30)") << 2 << QStringLiteral("unknown key 'years'");
+    QTest::newRow("missing start") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 12})") << 2
+                                   << QStringLiteral("missing key 'start'");
+    QTest::newRow("unknown kind") << withEvent(R"({"kind": "weekly", "amount": "1"})") << 2
+                                  << QStringLiteral("events[1].kind 'weekly'");
+    QTest::newRow("key of another kind")
+        << withEvent(R"({"kind": "once", "amount": "1", "at": "2028-01", "mode": "keep"})") << 2
+        << QStringLiteral("events[1]: unknown key 'mode'");
+    QTest::newRow("negative amount") << withEvent(R"({"kind": "once", "amount": "-5", "at": "2028-01"})") << 2
+                                     << QStringLiteral("events[1].amount '-5' is negative");
+    QTest::newRow("negative loan") << QByteArray(
+                                          R"({"loan": -1, "rate": "6", "term": 12, "start": "2027-01"})")
+                                   << 2 << QStringLiteral("loan '-1' is negative");
+    QTest::newRow("amount not a number")
+        << withEvent(R"({"kind": "once", "amount": "abc", "at": "2028-01"})") << 2
+        << QStringLiteral("events[1].amount 'abc' is not a valid amount");
+    QTest::newRow("event rate 0") << withEvent(R"({"kind": "rate", "rate": "0", "at": "2028-01"})") << 2
+                                  << QStringLiteral("events[1].rate '0'");
+    QTest::newRow("event rate above 100") << withEvent(R"({"kind": "rate", "rate": 100.5, "at": "2028-01"})")
+                                          << 2 << QStringLiteral("events[1].rate '100.5'");
+    QTest::newRow("term above 32767")
+        << QByteArray(R"({"loan": "1000", "rate": "6", "term": 32768, "start": "2027-01"})") << 2
+        << QStringLiteral("term 32768");
+    QTest::newRow("month with a slash") << withEvent(R"({"kind": "once", "amount": "1", "at": "2028/01"})")
+                                        << 2 << QStringLiteral("events[1].at '2028/01'");
+    QTest::newRow("month 13") << plan(R"(, "target": "2040-13")") << 2 << QStringLiteral("target '2040-13'");
+    QTest::newRow("yearly month 13") << withEvent(
+                                            R"({"kind": "yearly", "amount": "1", "month": 13, "from": 2028})")
+                                     << 2 << QStringLiteral("events[1].month 13");
+    QTest::newRow("bad effect")
+        << withEvent(R"({"kind": "once", "amount": "1", "at": "2028-01", "effect": "later"})") << 2
+        << QStringLiteral("events[1].effect");
+    QTest::newRow("missing key of an event") << withEvent(R"({"kind": "rate", "at": "2028-01"})") << 2
+                                             << QStringLiteral("events[1]: missing key 'rate'");
+    QTest::newRow("zero rate") << QByteArray(
+                                      R"({"loan": "1000", "rate": "0", "term": 12, "start": "2027-01"})")
+                               << 1 << QStringLiteral("Invalid floating point operation");
+    QTest::newRow("zero loan") << QByteArray(R"({"loan": "0", "rate": "6", "term": 12, "start": "2027-01"})")
+                               << 1 << QStringLiteral("Invalid floating point operation");
+    QTest::newRow("term 0") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 0, "start": "2027-01"})")
+                            << 1 << QStringLiteral("Floating point division by zero");
+    QTest::newRow("year 0") << QByteArray(R"({"loan": "1000", "rate": "6", "term": 12, "start": "0000-01"})")
+                            << 1 << QStringLiteral("start '0000-01' is outside the years 1 to 9999");
+    QTest::newRow("plan past December 9999")
+        << QByteArray(R"({"loan": "1000", "rate": "6", "term": 12, "start": "9999-06"})") << 1
+        << QStringLiteral("Invalid argument to date encode");
+    QTest::newRow("yearly from year 10000")
+        << withEvent(R"({"kind": "yearly", "amount": "1", "month": 1, "from": 10000})") << 1
+        << QStringLiteral("events[1].from 10000");
+    QTest::newRow("target before the start")
+        << plan(R"(, "target": "2026-12")") << 1 << QStringLiteral("before the first payment");
+    QTest::newRow("overflow") << withEvent(
+                                     R"({"kind": "once", "amount": "922337203685477", "at": "2028-01"})")
+                              << 1 << QStringLiteral("Floating point overflow");
+}
+
+void TestCalc::planBadInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    const Run run = calc({QStringLiteral("--plan"), QStringLiteral("-")}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(QStringLiteral("calvora-calc: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCalc)

@@ -23,6 +23,10 @@
 // "YYYY-MM-DD". Scripts rely on the key names, their order and the money
 // format.
 //
+// --plan FILE reads a payoff plan as one JSON object (FILE "-" for standard
+// input) and prints the plan, its baseline, the calendar years and the
+// months as one JSON object, keys in a fixed order (see --help).
+//
 // Exit codes: 0 done (or --help), 1 the calculation or the schedule faulted
 // (nothing on standard output), 2 bad arguments.
 
@@ -31,14 +35,21 @@
 #include "Errors.h"
 #include "Format.h"
 #include "LoanMath.h"
+#include "Plan.h"
 #include "RegionalSettings.h"
 #include "Schedule.h"
 #include "ScratchSchedule.h"
 #include "TableExport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 
 #include <array>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +69,7 @@ constexpr int ExitUsage = 2;
 constexpr const char *Usage = "usage: calvora-calc --loan AMOUNT --rate PERCENT --term MONTHS\n"
                               "                    [--start YYYY-MM [--prepayment AMOUNT]\n"
                               "                     [--csv | --export payment|prepayment [--flat]]]\n"
+                              "       calvora-calc --plan FILE|-\n"
                               "       calvora-calc --help\n";
 
 constexpr const char *Help =
@@ -83,6 +95,9 @@ constexpr const char *Help =
     "                       it, instead of the JSON object; needs --start\n"
     "  --flat               with --export: the view without the yearly summary, running\n"
     "                       totals from the first month\n"
+    "  --plan FILE          compute a payoff plan read as one JSON object from FILE (\"-\"\n"
+    "                       for standard input) and print it as one JSON object; takes\n"
+    "                       no other option (see \"Plans\" below)\n"
     "  --help               this text\n"
     "\n"
     "Output: one JSON object on one line with these keys, in this order:\n"
@@ -124,6 +139,32 @@ constexpr const char *Help =
     "shown (\"group\", \"month\", \"year total\") and a last \"total\" row. Month texts\n"
     "follow the locale, as in the window.\n"
     "\n"
+    "Plans (--plan): the input is an object with the keys loan, rate, term, start\n"
+    "(\"YYYY-MM\", the first payment's month) and optionally prepayment (a monthly extra\n"
+    "from the first month), events and target (\"YYYY-MM\": the extra needed to be free\n"
+    "by then). Amounts and rates are strings as --loan and --rate take them, or numbers.\n"
+    "Each event is an object with a kind:\n"
+    "  {\"kind\": \"monthly\", \"amount\": A, \"from\": \"YYYY-MM\", \"to\": \"YYYY-MM\"}\n"
+    "  {\"kind\": \"yearly\", \"amount\": A, \"month\": 1-12, \"from\": YEAR, \"to\": YEAR}\n"
+    "  {\"kind\": \"once\", \"amount\": A, \"at\": \"YYYY-MM\", \"effect\": \"shorten\"|\"recast\"}\n"
+    "  {\"kind\": \"rate\", \"rate\": PERCENT, \"at\": \"YYYY-MM\", \"mode\": \"repay\"|\"keep\"}\n"
+    "to, effect (shorten) and mode (repay) are optional. The output has these keys, in\n"
+    "this order: MonthlyPayment, PayoffMonth (\"YYYY-MM\", null when it never pays off),\n"
+    "Months, TotalInterest, TotalExtra, TotalPaid, BaselineTotalInterest,\n"
+    "BaselineMonths, InterestSaved, MonthsSaved (against the plan without events and\n"
+    "prepayment), Payments (the payment in force: {\"from\", \"amount\"} each time it\n"
+    "changes), NotApplied (indexes of the events none of whose months fall in the\n"
+    "plan), Target (with target: {\"month\", \"extra\", \"payoffMonth\"}), Years (each\n"
+    "calendar year: {\"year\", \"interest\", \"principal\", \"extra\", \"paid\",\n"
+    "\"balance\"}) and rows (each month: {\"PayDate\", \"Rate\", \"Payment\", \"Interest\",\n"
+    "\"Principal\", \"Extra\", \"Balance\", \"NegativeAmortization\"}). Amounts are strings\n"
+    "with four decimals, Rate the shortest text of the rate (\"6.5\"). Exit status 1\n"
+    "when the plan cannot be computed (a zero rate or loan, a term of 0 or less, a\n"
+    "month outside the years 1 to 9999, a target before the start, an overflow); 2 for\n"
+    "bad input (malformed JSON, an unknown key or kind, a negative amount, an event's\n"
+    "rate not above 0 or above 100, a term above 32767, a month not \"YYYY-MM\", a\n"
+    "yearly month outside 1-12), the message naming the key and the event's index.\n"
+    "\n"
     "Exit status: 0 done, 1 the calculation or the schedule failed (a zero term, rate\n"
     "or loan, a schedule reaching outside the years 1 to 9999, an amount out of range;\n"
     "the reason is printed on standard error and nothing on standard output), 2 bad\n"
@@ -141,6 +182,7 @@ struct Arguments
     std::optional<std::string> start;
     std::optional<std::string> prepayment;
     std::optional<std::string> exportView;
+    std::optional<std::string> plan;
     bool csv = false;
     bool flat = false;
     bool help = false;
@@ -189,6 +231,8 @@ std::string readArguments(int argc, char *argv[], Arguments &arguments)
             slot = &arguments.prepayment;
         else if (name == "--export")
             slot = &arguments.exportView;
+        else if (name == "--plan")
+            slot = &arguments.plan;
         else {
             fail("unknown option " + std::string(name));
             continue;
@@ -209,7 +253,12 @@ std::string readArguments(int argc, char *argv[], Arguments &arguments)
         }
         *slot = std::move(value);
     }
-    if (problem.empty()) {
+    if (problem.empty() && arguments.plan) {
+        // The plan's inputs all come from its JSON.
+        if (arguments.loan || arguments.rate || arguments.term || arguments.start || arguments.prepayment ||
+            arguments.exportView || arguments.csv || arguments.flat)
+            fail("option --plan takes no other option");
+    } else if (problem.empty()) {
         if (!arguments.loan)
             fail("missing option --loan");
         else if (!arguments.rate)
@@ -413,6 +462,433 @@ std::string csv(const Schedule &schedule, const RegionalSettings &settings)
     return out;
 }
 
+// --plan: one JSON object in, one out.
+
+// Why a plan's input is refused, with the exit status it gives.
+struct PlanProblem
+{
+    int status = 0;
+    std::string message;
+};
+
+// The shortest decimal text without an exponent that reads back as the value
+// ("6.5", "300000").
+std::string shortestText(double value)
+{
+    char text[64];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+}
+
+// What a JSON value holds as the text an option would have: a string as it
+// is, a number as the shortest text that reads back as it.
+bool valueText(const QJsonValue &value, std::string &text)
+{
+    if (value.isString())
+        text = value.toString().toStdString();
+    else if (value.isDouble())
+        text = shortestText(value.toDouble());
+    else
+        return false;
+    return true;
+}
+
+class PlanReader
+{
+public:
+    explicit PlanReader(const RegionalSettings &settings) : m_settings(settings) {}
+
+    PlanProblem problem;
+
+    // Fails with the first problem only; every reader returns false once
+    // there is one.
+    bool fail(int status, std::string message)
+    {
+        if (problem.status == 0)
+            problem = {status, std::move(message)};
+        return false;
+    }
+
+    bool keysKnown(const QJsonObject &object, std::initializer_list<const char *> known,
+                   const std::string &where)
+    {
+        for (const QString &key : object.keys()) {
+            bool found = false;
+            for (const char *name : known)
+                found = found || key == QLatin1String(name);
+            if (!found)
+                return fail(ExitUsage, where + "unknown key '" + key.toStdString() + "'");
+        }
+        return true;
+    }
+
+    bool present(const QJsonObject &object, const char *key, const std::string &where)
+    {
+        if (object.contains(QLatin1String(key)))
+            return true;
+        return fail(ExitUsage, where + "missing key '" + key + "'");
+    }
+
+    bool amount(const QJsonValue &value, const std::string &name, Currency &result)
+    {
+        std::string text;
+        if (!valueText(value, text))
+            return fail(ExitUsage, name + " is not a valid amount");
+        const ParseResult parsed = parseCurrency(text, m_settings, result);
+        if (parsed != ParseResult::Ok)
+            return fail(ExitUsage, rejected(name.c_str(), text, parsed, "a valid amount"));
+        if (result < Currency())
+            return fail(ExitUsage, name + " '" + text + "' is negative");
+        return true;
+    }
+
+    bool rate(const QJsonValue &value, const std::string &name, double &result)
+    {
+        std::string text;
+        if (!valueText(value, text))
+            return fail(ExitUsage, name + " is not a valid number");
+        const ParseResult parsed = parseDouble(text, m_settings, result);
+        if (parsed != ParseResult::Ok)
+            return fail(ExitUsage, rejected(name.c_str(), text, parsed, "a valid number"));
+        return true;
+    }
+
+    bool whole(const QJsonValue &value, const std::string &name, std::int64_t &result)
+    {
+        std::string text;
+        if (!valueText(value, text))
+            return fail(ExitUsage, name + " is not a whole number");
+        const ParseResult parsed = parseInteger(text, result);
+        if (parsed != ParseResult::Ok)
+            return fail(ExitUsage, rejected(name.c_str(), text, parsed, "a whole number"));
+        return true;
+    }
+
+    // "YYYY-MM"; the year 0 is a month outside the calendar, not a bad text.
+    bool month(const QJsonValue &value, const std::string &name, std::int32_t &year, std::int32_t &month)
+    {
+        const std::string text = value.isString() ? value.toString().toStdString() : std::string();
+        const ParseResult parsed = parseYearMonth(text, year, month);
+        if (parsed == ParseResult::Ok)
+            return true;
+        if (!value.isString())
+            return fail(ExitUsage, name + " is not a year and month as \"YYYY-MM\"");
+        const bool monthOk = parsed == ParseResult::OutOfRange &&
+                             (text[5] == '0' ? text[6] >= '1' : text[5] == '1' && text[6] <= '2');
+        if (monthOk)
+            return fail(ExitFault, name + " '" + text + "' is outside the years 1 to 9999");
+        return fail(ExitUsage,
+                    rejected(name.c_str(), text, ParseResult::Invalid, "a year and month as YYYY-MM"));
+    }
+
+    bool calendarYear(const QJsonValue &value, const std::string &name, std::int32_t &result)
+    {
+        std::int64_t year = 0;
+        if (!whole(value, name, year))
+            return false;
+        if (year < 1 || year > 9999)
+            return fail(ExitFault, name + " " + std::to_string(year) + " is outside the years 1 to 9999");
+        result = std::int32_t(year);
+        return true;
+    }
+
+    bool event(const QJsonValue &value, std::size_t index, PlanInputs &inputs)
+    {
+        const std::string where = "events[" + std::to_string(index) + "]";
+        if (!value.isObject())
+            return fail(ExitUsage, where + " is not an object");
+        const QJsonObject object = value.toObject();
+        if (!present(object, "kind", where + ": "))
+            return false;
+        const std::string kind = object.value(QLatin1String("kind")).toString().toStdString();
+        auto key = [&](const char *name) { return object.value(QLatin1String(name)); };
+        auto named = [&](const char *name) { return where + "." + name; };
+        auto has = [&](const char *name) { return object.contains(QLatin1String(name)); };
+        PlanEvent event;
+        std::int32_t y = 0, m = 0;
+        if (kind == "monthly") {
+            event.kind = PlanEventKind::Monthly;
+            if (!keysKnown(object, {"kind", "amount", "from", "to"}, where + ": ") ||
+                !present(object, "amount", where + ": ") || !present(object, "from", where + ": ") ||
+                !amount(key("amount"), named("amount"), event.amount) ||
+                !month(key("from"), named("from"), y, m))
+                return false;
+            event.month = PlanMonthOf(inputs, y, m);
+            if (has("to")) {
+                if (!month(key("to"), named("to"), y, m))
+                    return false;
+                event.lastMonth = PlanMonthOf(inputs, y, m);
+            }
+        } else if (kind == "yearly") {
+            event.kind = PlanEventKind::Yearly;
+            std::int64_t calendarMonth = 0;
+            if (!keysKnown(object, {"kind", "amount", "month", "from", "to"}, where + ": ") ||
+                !present(object, "amount", where + ": ") || !present(object, "month", where + ": ") ||
+                !present(object, "from", where + ": ") ||
+                !amount(key("amount"), named("amount"), event.amount) ||
+                !whole(key("month"), named("month"), calendarMonth))
+                return false;
+            if (calendarMonth < 1 || calendarMonth > 12)
+                return fail(ExitUsage,
+                            named("month") + " " + std::to_string(calendarMonth) + " is not 1 to 12");
+            event.calendarMonth = std::int32_t(calendarMonth);
+            if (!calendarYear(key("from"), named("from"), event.firstYear))
+                return false;
+            if (has("to") && !calendarYear(key("to"), named("to"), event.lastYear))
+                return false;
+        } else if (kind == "once") {
+            event.kind = PlanEventKind::Once;
+            if (!keysKnown(object, {"kind", "amount", "at", "effect"}, where + ": ") ||
+                !present(object, "amount", where + ": ") || !present(object, "at", where + ": ") ||
+                !amount(key("amount"), named("amount"), event.amount) || !month(key("at"), named("at"), y, m))
+                return false;
+            event.month = PlanMonthOf(inputs, y, m);
+            if (has("effect")) {
+                const QJsonValue effect = key("effect");
+                if (effect == QJsonValue(QStringLiteral("recast")))
+                    event.effect = PlanEffect::Recast;
+                else if (effect != QJsonValue(QStringLiteral("shorten")))
+                    return fail(ExitUsage, named("effect") + " is not \"shorten\" or \"recast\"");
+            }
+        } else if (kind == "rate") {
+            event.kind = PlanEventKind::Rate;
+            if (!keysKnown(object, {"kind", "rate", "at", "mode"}, where + ": ") ||
+                !present(object, "rate", where + ": ") || !present(object, "at", where + ": ") ||
+                !rate(key("rate"), named("rate"), event.rate))
+                return false;
+            if (!(event.rate > 0) || event.rate > 100)
+                return fail(ExitUsage, named("rate") + " '" + shortestText(event.rate) +
+                                           "' is not above 0 and at most 100");
+            if (!month(key("at"), named("at"), y, m))
+                return false;
+            event.month = PlanMonthOf(inputs, y, m);
+            if (has("mode")) {
+                const QJsonValue mode = key("mode");
+                if (mode == QJsonValue(QStringLiteral("keep")))
+                    event.mode = PlanRateMode::Keep;
+                else if (mode != QJsonValue(QStringLiteral("repay")))
+                    return fail(ExitUsage, named("mode") + " is not \"repay\" or \"keep\"");
+            }
+        } else {
+            return fail(ExitUsage, named("kind") + " '" + kind + "' is not monthly, yearly, once or rate");
+        }
+        inputs.events.push_back(event);
+        return true;
+    }
+
+    bool read(const QJsonObject &object, PlanInputs &inputs, std::optional<std::int32_t> &target)
+    {
+        if (!keysKnown(object, {"loan", "rate", "term", "start", "prepayment", "events", "target"}, ""))
+            return false;
+        for (const char *key : {"loan", "rate", "term", "start"}) {
+            if (!present(object, key, ""))
+                return false;
+        }
+        auto key = [&](const char *name) { return object.value(QLatin1String(name)); };
+        std::int64_t term = 0;
+        if (!amount(key("loan"), "loan", inputs.loanAmount) ||
+            !rate(key("rate"), "rate", inputs.interestRate) || !whole(key("term"), "term", term))
+            return false;
+        if (term < MinTerm || term > MaxTerm)
+            return fail(ExitUsage, "term " + std::to_string(term) + " is out of range");
+        inputs.termInMonth = std::int32_t(term);
+        if (!month(key("start"), "start", inputs.startYear, inputs.startMonth))
+            return false;
+        if (object.contains(QLatin1String("prepayment")) &&
+            !amount(key("prepayment"), "prepayment", inputs.prepayment))
+            return false;
+        if (object.contains(QLatin1String("events"))) {
+            if (!key("events").isArray())
+                return fail(ExitUsage, "events is not a list");
+            const QJsonArray events = key("events").toArray();
+            for (qsizetype i = 0; i < events.size(); ++i) {
+                if (!event(events.at(i), std::size_t(i), inputs))
+                    return false;
+            }
+        }
+        if (object.contains(QLatin1String("target"))) {
+            std::int32_t y = 0, m = 0;
+            if (!month(key("target"), "target", y, m))
+                return false;
+            target = PlanMonthOf(inputs, y, m);
+        }
+        return true;
+    }
+
+private:
+    const RegionalSettings &m_settings;
+};
+
+// "YYYY-MM" of plan month k, counted from the first payment's month.
+std::string planMonthText(const PlanInputs &inputs, std::int32_t k)
+{
+    const std::int64_t index = std::int64_t{inputs.startYear} * 12 + (inputs.startMonth - 1) + (k - 1);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02lld", static_cast<long long>(index / 12),
+                  static_cast<long long>(index % 12 + 1));
+    return text;
+}
+
+struct PlanTarget
+{
+    std::int32_t month = 0;
+    Currency extra;
+    std::optional<std::int32_t> payoffMonth;
+};
+
+std::string planJson(const PlanInputs &inputs, const PlanResult &plan,
+                     const std::optional<PlanTarget> &target, const RegionalSettings &settings)
+{
+    std::string out = "{";
+    auto key = [&out](const char *name) {
+        if (out.back() != '{' && out.back() != '[')
+            out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+    };
+    auto text = [&](const char *name, const std::string &value) {
+        key(name);
+        out += '"' + value + '"';
+    };
+    auto money = [&](const char *name, Currency value) { text(name, formatFixed(value, 4, settings)); };
+    auto number = [&](const char *name, std::int64_t value) {
+        key(name);
+        out += std::to_string(value);
+    };
+    auto month = [&](const char *name, std::optional<std::int32_t> k) {
+        if (k) {
+            text(name, planMonthText(inputs, *k));
+        } else {
+            key(name);
+            out += "null";
+        }
+    };
+    auto list = [&](const char *name, auto begin, auto end, auto item) {
+        key(name);
+        out += '[';
+        for (auto it = begin; it != end; ++it) {
+            if (out.back() != '[')
+                out += ',';
+            item(*it);
+        }
+        out += ']';
+    };
+    auto object = [&](auto fields) {
+        out += '{';
+        fields();
+        out += '}';
+    };
+
+    money("MonthlyPayment", plan.monthlyPayment);
+    month("PayoffMonth", plan.payoffMonth);
+    number("Months", plan.months);
+    money("TotalInterest", plan.totalInterest);
+    money("TotalExtra", plan.totalExtra);
+    money("TotalPaid", plan.totalPaid);
+    money("BaselineTotalInterest", plan.baselineTotalInterest);
+    number("BaselineMonths", plan.baselineMonths);
+    money("InterestSaved", plan.interestSaved);
+    number("MonthsSaved", plan.monthsSaved);
+    list("Payments", plan.payments.begin(), plan.payments.end(), [&](const PlanPayment &payment) {
+        object([&] {
+            month("from", payment.fromMonth);
+            money("amount", payment.amount);
+        });
+    });
+    list("NotApplied", plan.notApplied.begin(), plan.notApplied.end(),
+         [&](std::int32_t index) { out += std::to_string(index); });
+    if (target) {
+        key("Target");
+        object([&] {
+            month("month", target->month);
+            money("extra", target->extra);
+            month("payoffMonth", target->payoffMonth);
+        });
+    }
+    const std::vector<PlanYear> years = CalendarYearStatement(plan);
+    list("Years", years.begin(), years.end(), [&](const PlanYear &year) {
+        object([&] {
+            number("year", year.year);
+            money("interest", year.interest);
+            money("principal", year.principal);
+            money("extra", year.extra);
+            money("paid", year.paid);
+            money("balance", year.balance);
+        });
+    });
+    list("rows", plan.rows.begin(), plan.rows.end(), [&](const PlanRow &row) {
+        object([&] {
+            text("PayDate", toIsoDate(row.payDate));
+            text("Rate", shortestText(row.rate));
+            money("Payment", row.interest + row.principal);
+            money("Interest", row.interest);
+            money("Principal", row.principal);
+            money("Extra", row.extra);
+            money("Balance", row.balance);
+            key("NegativeAmortization");
+            out += row.negativeAmortization ? "true" : "false";
+        });
+    });
+    out += "}\n";
+    return out;
+}
+
+// Reads the plan's JSON from the file (standard input for "-"), computes
+// the plan and prints it.
+int runPlan(const std::string &file, const RegionalSettings &settings)
+{
+    auto refuse = [](int status, const std::string &message) {
+        std::fprintf(stderr, "calvora-calc: --plan: %s\n", message.c_str());
+        return status;
+    };
+    QByteArray bytes;
+    {
+        QFile input;
+        const bool opened =
+            file == "-" ? input.open(stdin, QIODevice::ReadOnly)
+                        : (input.setFileName(QString::fromStdString(file)), input.open(QIODevice::ReadOnly));
+        if (!opened)
+            return refuse(ExitUsage, "cannot read '" + file + "': " + input.errorString().toStdString());
+        bytes = input.readAll();
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refuse(ExitUsage, "malformed JSON at offset " + std::to_string(parseError.offset) + ": " +
+                                     parseError.errorString().toStdString());
+    if (!document.isObject())
+        return refuse(ExitUsage, "the input is not a JSON object");
+
+    PlanInputs inputs;
+    std::optional<std::int32_t> targetMonth;
+    PlanReader reader(settings);
+    if (!reader.read(document.object(), inputs, targetMonth))
+        return refuse(reader.problem.status, reader.problem.message);
+
+    std::string output;
+    try {
+        const PlanResult plan = ComputePlan(inputs);
+        std::optional<PlanTarget> target;
+        if (targetMonth) {
+            target = PlanTarget{*targetMonth, PayOffBy(inputs, *targetMonth), {}};
+            PlanInputs withExtra = inputs;
+            withExtra.prepayment += target->extra;
+            target->payoffMonth = ComputePlan(withExtra).payoffMonth;
+        }
+        output = planJson(inputs, plan, target, settings);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "calvora-calc: %s\n", e.what());
+        return ExitFault;
+    }
+    if (std::fputs(output.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fputs("calvora-calc: cannot write the result\n", stderr);
+        return ExitFault;
+    }
+    return 0;
+}
+
 int usageError(const std::string &reason)
 {
     std::fprintf(stderr, "calvora-calc: %s\n%s", reason.c_str(), Usage);
@@ -449,6 +925,9 @@ int main(int argc, char *argv[])
     }
     if (!problem.empty())
         return usageError(problem);
+
+    if (arguments.plan)
+        return runPlan(*arguments.plan, settings);
 
     Inputs inputs;
     const std::string unreadable = readInputs(arguments, settings, inputs);
