@@ -39,7 +39,17 @@ DeletedMortgage DeletedMortgage::remove(Command &command, qint64 mortgageId)
     Transaction transaction(connection);
     deleted.m_mortgage = read(connection, mortgageTable(), mortgageId);
     deleted.m_schedule = read(connection, amortizationTable(), mortgageId);
-    for (const QString &statement : {deleteScheduleStatement(mortgageId), deleteMortgageStatement(mortgageId)}) {
+    QStringList statements{deleteScheduleStatement(mortgageId)};
+    if (hasTable(connection, planEventTable().name)) {
+        deleted.m_planEvents = read(connection, planEventTable(), mortgageId);
+        statements << deletePlanEventsStatement(mortgageId);
+    }
+    if (hasTable(connection, planTable().name)) {
+        deleted.m_plan = read(connection, planTable(), mortgageId);
+        statements << deletePlanStatement(mortgageId);
+    }
+    statements << deleteMortgageStatement(mortgageId);
+    for (const QString &statement : statements) {
         command.setCommandText(statement);
         command.execute();
     }
@@ -126,14 +136,32 @@ void DeletedMortgage::restore(Connection &connection) const
     const QString mortgage = name().isEmpty()
                                  ? QStringLiteral("The mortgage with MortgageID %1").arg(m_mortgageId)
                                  : QStringLiteral("\"%1\"").arg(name());
-    requireFreeKeys(connection, m_mortgage, mortgage);
-    requireFreeKeys(connection, m_schedule, mortgage);
-    insert(connection, m_mortgage);
-    insert(connection, m_schedule);
+    // The plan's rows go back only into the tables they came from; a file
+    // that had none gets none.
+    for (const KeptRows *kept : {&m_mortgage, &m_schedule, &m_planEvents, &m_plan}) {
+        if (!kept->rows.empty())
+            requireFreeKeys(connection, *kept, mortgage);
+    }
+    for (const KeptRows *kept : {&m_mortgage, &m_schedule, &m_plan, &m_planEvents}) {
+        if (!kept->rows.empty())
+            insert(connection, *kept);
+    }
     transaction.commit();
 }
 
 namespace {
+
+// Whose key a row that came back would have, in a message.
+QString whoseKey(const TableDef &table)
+{
+    if (&table == &mortgageTable())
+        return QStringLiteral("the mortgage");
+    if (&table == &planTable())
+        return QStringLiteral("its plan");
+    if (&table == &planEventTable())
+        return QStringLiteral("one of its plan's events");
+    return QStringLiteral("one of its schedule rows");
+}
 
 // The place of a kept value in a statement: a text goes in as its bytes and
 // is made a text again there.
@@ -172,8 +200,7 @@ void DeletedMortgage::requireFreeKeys(Connection &connection, const KeptRows &ke
                 QStringLiteral("%1 was not put back: %2 holds a %3 with %4 %5 again, the key of %6. "
                                "Nothing was changed.")
                     .arg(mortgage, tableName, QString::fromLatin1(kept.table->rowNoun), keyName, keyText,
-                         kept.table == &mortgageTable() ? QStringLiteral("the mortgage")
-                                                        : QStringLiteral("one of its schedule rows")));
+                         whoseKey(*kept.table)));
         }
     }
 }

@@ -14,17 +14,20 @@ class Connection;
 struct TableDef;
 
 // A mortgage deleted from the file, kept as the file held it so that it can
-// be put back: its row of tblMortgage and every schedule row of it in
-// tblAmortization, each with every column the table has in the file, each
-// value with the type it was stored as (a value of the wrong type, as another
-// program wrote it, too).
+// be put back: its row of tblMortgage, every schedule row of it in
+// tblAmortization and, in a file with a plan's tables, its plan (its row of
+// tblPlan and its events in tblPlanEvent), each with every column the table
+// has in the file, each value with the type it was stored as (a value of the
+// wrong type, as another program wrote it, too).
 class DeletedMortgage
 {
 public:
-    // Deletes the mortgage and its schedule in one transaction: the rows to
-    // keep are read first, then the schedule rows and the mortgage row are
-    // deleted by the command, in that order. Nothing is deleted when any step
-    // fails. A key that no row holds deletes nothing and keeps nothing.
+    // Deletes the mortgage, its schedule and its plan in one transaction: the
+    // rows to keep are read first, then the schedule rows, the plan's events,
+    // the plan's row and the mortgage row are deleted by the command, in that
+    // order (the plan's only where the file has its tables; none are made).
+    // Nothing is deleted when any step fails. A key that no row holds deletes
+    // nothing and keeps nothing.
     static DeletedMortgage remove(Command &command, qint64 mortgageId);
 
     // Puts every kept row back in one transaction, with its keys and values
@@ -37,6 +40,7 @@ public:
     // The mortgage's name as it was stored; empty for none.
     QString name() const;
     int scheduleRowCount() const { return int(m_schedule.rows.size()); }
+    int planEventCount() const { return int(m_planEvents.rows.size()); }
 
 private:
     // A value as the file holds it: SQLite's storage class and the value, a
@@ -61,6 +65,9 @@ private:
     qint64 m_mortgageId = 0;
     KeptRows m_mortgage;
     KeptRows m_schedule;
+    // Without a table when the file has no plan tables.
+    KeptRows m_planEvents;
+    KeptRows m_plan;
 };
 
 } // namespace calvora::store

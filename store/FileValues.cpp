@@ -171,9 +171,13 @@ QStringList foreignValueTexts(const TableDef &table, const Fields &fields, const
             if (!Field::isForeign(value))
                 continue;
             const ForeignValue stored = value.value<ForeignValue>();
-            found << QStringLiteral("%1, column %2 of the %3: '%4' %5.")
+            // A value that is missing where one is needed is said as SQL says it.
+            const QString text = stored.stored.isValid()
+                                     ? QLatin1Char('\'') + stored.stored.toString() + QLatin1Char('\'')
+                                     : QStringLiteral("NULL");
+            found << QStringLiteral("%1, column %2 of the %3: %4 %5.")
                          .arg(QString::fromLatin1(table.name), field->name(), rowName(table, fields, row),
-                              stored.stored.toString(), stored.reason);
+                              text, stored.reason);
         }
     }
     return found;

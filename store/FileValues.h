@@ -36,7 +36,8 @@ void readRows(Connection &connection, const TableDef &table, const Fields &field
               const std::map<QString, QVariant> &parameters, std::vector<Row> &rows, bool &foreignFound);
 
 // The values of rows that do not fit their columns, one text each naming the
-// table, the column and the row.
+// table, the column and the row, the value quoted as stored (NULL for one
+// that is missing where a value is needed).
 QStringList foreignValueTexts(const TableDef &table, const Fields &fields, const std::vector<Row> &rows);
 
 // How messages name a row: by its name column ("mortgage \"Loan 1\""), else

@@ -183,11 +183,14 @@ void RecordWriter::remove(const TableDef &table, const Field &key, const QVarian
     run(QStringLiteral("SAVEPOINT calvora_delete"), false);
     try {
         // The rows that belong to it go first, as when a mortgage is deleted
-        // with its schedule.
-        if (table.ownedTable)
+        // with its schedule and its plan.
+        for (const OwnedRows &owned : table.owned) {
+            if (owned.madeOnFirstUse && !hasTable(m_connection, owned.table))
+                continue;
             run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                    .arg(QString::fromLatin1(table.ownedTable), QString::fromLatin1(table.ownedByColumn)),
+                    .arg(QString::fromLatin1(owned.table), QString::fromLatin1(owned.byColumn)),
                 true);
+        }
         run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(table.name), key.name()),
             true);
         run(QStringLiteral("RELEASE calvora_delete"), false);

@@ -73,10 +73,43 @@ constexpr std::array<ColumnDef, 2> kMonthColumns{{
     {"MonthName", Text, false, 50},
 }};
 
-const TableDef kMortgage{"tblMortgage", "MortgageID",      kMortgageColumns, "MortgageName",
-                         "mortgage",    "tblAmortization", "MortgageID"};
+// A mortgage's plan goes with it: its events, then its row of tblPlan.
+constexpr std::array<OwnedRows, 3> kMortgageOwns{{
+    {"tblAmortization", "MortgageID"},
+    {"tblPlanEvent", "MortgageID", true},
+    {"tblPlan", "MortgageID", true},
+}};
+
+// Months are kept as the schedule keeps its months: the ISO date of their
+// first day.
+constexpr std::array<ColumnDef, 2> kPlanColumns{{
+    {"MortgageID", Integer, false, 0, true},
+    {"TargetMonth", Date},
+}};
+
+constexpr std::array<ColumnDef, 14> kPlanEventColumns{{
+    {"PlanEventID", AutoInc},
+    {"MortgageID", Integer, false, 0, true},
+    {"Position", Integer, false, 0, true},
+    {"Kind", Text, false, 10, true},
+    {"Amount", Money, true},
+    {"Rate", Double},
+    {"FromMonth", Date},
+    {"ToMonth", Date},
+    {"AtMonth", Date},
+    {"CalendarMonth", SmallInt},
+    {"FromYear", Integer},
+    {"ToYear", Integer},
+    {"Effect", Text, false, 10},
+    {"Mode", Text, false, 10},
+}};
+
+const TableDef kMortgage{"tblMortgage",  "MortgageID", kMortgageColumns,
+                         "MortgageName", "mortgage",   kMortgageOwns};
 const TableDef kAmortization{"tblAmortization", "AmortID", kAmortizationColumns, nullptr, "schedule row"};
 const TableDef kMonth{"tblMonth", "MonthID", kMonthColumns, "MonthName", "month"};
+const TableDef kPlan{"tblPlan", "MortgageID", kPlanColumns, nullptr, "plan"};
+const TableDef kPlanEvent{"tblPlanEvent", "PlanEventID", kPlanEventColumns, nullptr, "plan event"};
 
 QString sqlType(const ColumnDef &column)
 {
@@ -96,7 +129,7 @@ QString sqlType(const ColumnDef &column)
     return {};
 }
 
-QString createStatement(const TableDef &table)
+QString createStatement(const TableDef &table, bool ifNotExists = false)
 {
     QStringList columns;
     for (const ColumnDef &column : table.columns) {
@@ -104,10 +137,13 @@ QString createStatement(const TableDef &table)
         // The month key is the month number itself, not an auto number.
         if (column.type != AutoInc && qstrcmp(column.name, table.keyColumn) == 0)
             line += QStringLiteral(" PRIMARY KEY");
+        if (column.required)
+            line += QStringLiteral(" NOT NULL");
         columns << line;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)")
-        .arg(QString::fromLatin1(table.name), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1%2 (%3)")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), QString::fromLatin1(table.name),
+             columns.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -115,10 +151,12 @@ QString createStatement(const TableDef &table)
 const TableDef &mortgageTable() { return kMortgage; }
 const TableDef &amortizationTable() { return kAmortization; }
 const TableDef &monthTable() { return kMonth; }
+const TableDef &planTable() { return kPlan; }
+const TableDef &planEventTable() { return kPlanEvent; }
 
 const TableDef *findTable(QStringView name)
 {
-    for (const TableDef *table : {&kMortgage, &kAmortization, &kMonth}) {
+    for (const TableDef *table : {&kMortgage, &kAmortization, &kMonth, &kPlan, &kPlanEvent}) {
         if (name.compare(QLatin1StringView(table->name), Qt::CaseInsensitive) == 0)
             return table;
     }
@@ -131,6 +169,30 @@ QStringList schemaStatements()
             // The schedule of a mortgage is always read by its MortgageID.
             QStringLiteral("CREATE INDEX idxAmortizationMortgage ON tblAmortization (MortgageID)"),
             QStringLiteral("CREATE INDEX idxMortgageNameSequence ON tblMortgage (NameSequence)")};
+}
+
+QStringList planSchemaStatements()
+{
+    return {createStatement(kPlan, true), createStatement(kPlanEvent, true),
+            // A plan's events are always read by its MortgageID, in their order.
+            QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS idxPlanEventMortgage ON tblPlanEvent (MortgageID, Position)")};
+}
+
+bool hasTable(Connection &connection, const char *name)
+{
+    ConnectionUse use(connection);
+    QSqlQuery sql(connection.database());
+    sql.prepare(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    sql.addBindValue(QString::fromLatin1(name));
+    if (!sql.exec() || !sql.next())
+        throw connection.failure(
+            QStringLiteral("Could not read the tables of %1").arg(connection.databasePath()),
+            sql.lastError());
+    const bool found = sql.value(0).toLongLong() > 0;
+    sql.finish();
+    return found;
 }
 
 QStringList monthNames()

@@ -24,8 +24,20 @@ struct ColumnDef
 {
     const char *name;
     FieldType type;
-    bool asMoney = false; // display text in the currency format
-    int size = 0;         // characters, for text columns
+    bool asMoney = false;  // display text in the currency format
+    int size = 0;          // characters, for text columns
+    bool required = false; // NOT NULL in the file
+};
+
+// The rows of another table that belong to a row, found by its key in a
+// column of theirs (a mortgage's schedule rows): deleting the row deletes
+// them with it. A table made on first use may be missing from a file; it is
+// then left alone (never created by a delete).
+struct OwnedRows
+{
+    const char *table;
+    const char *byColumn;
+    bool madeOnFirstUse = false;
 };
 
 struct TableDef
@@ -37,11 +49,9 @@ struct TableDef
     // is called; without a name column a row is named by its key.
     const char *nameColumn = nullptr;
     const char *rowNoun = "row";
-    // The rows of another table that belong to a row of this one, found by
-    // its key in a column of theirs (a mortgage's schedule rows): deleting
-    // the row deletes them with it.
-    const char *ownedTable = nullptr;
-    const char *ownedByColumn = nullptr;
+    // The rows of other tables that belong to a row of this one, deleted
+    // with it in this order.
+    std::span<const OwnedRows> owned = {};
 };
 
 // The three tables of the database file, their columns in the order the
@@ -54,6 +64,20 @@ const TableDef *findTable(QStringView name);
 
 // The SQL that creates the three tables.
 QStringList schemaStatements();
+
+// The payoff plan of a mortgage, in tables of its own beside the three: made
+// in a file when a plan is first stored, so a file without them is as it
+// always was. tblPlan holds a mortgage's "pay off by" month (one row per
+// mortgage with a plan, keyed by its MortgageID), tblPlanEvent the events of
+// its plan, in the order of their Position.
+const TableDef &planTable();
+const TableDef &planEventTable();
+// The SQL that makes the plan's tables where they are missing, leaving every
+// other table as it is.
+QStringList planSchemaStatements();
+
+// Whether the file holds a table of that name.
+bool hasTable(Connection &connection, const char *name);
 
 // The month names offered for the first payment month, January first. Short
 // enough for the 56-pixel month boxes of the schedule pages.

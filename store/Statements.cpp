@@ -84,6 +84,28 @@ QString clearScheduleStatement(std::int64_t mortgageId)
     return statement("DELETE FROM tblAmortization WHERE MortgageID=%d", {mortgageId});
 }
 
+QString deletePlanEventsStatement(std::int64_t mortgageId)
+{
+    return statement("DELETE FROM tblPlanEvent WHERE MortgageID=%d;", {mortgageId});
+}
+
+QString deletePlanStatement(std::int64_t mortgageId)
+{
+    return statement("DELETE FROM tblPlan WHERE MortgageID=%d;", {mortgageId});
+}
+
+QString addPlanStatement()
+{
+    return QStringLiteral("INSERT INTO tblPlan (MortgageID,TargetMonth) VALUES (?,?)");
+}
+
+QString addPlanEventStatement()
+{
+    return QStringLiteral(
+        "INSERT INTO tblPlanEvent (MortgageID,Position,Kind,Amount,Rate,FromMonth,ToMonth,AtMonth,"
+        "CalendarMonth,FromYear,ToYear,Effect,Mode) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+}
+
 QueryText mortgageListQuery()
 {
     return {&mortgageTable(), QStringLiteral("SELECT * FROM tblMortgage\nORDER BY NameSequence")};
@@ -98,6 +120,18 @@ QueryText scheduleQuery()
 QueryText monthQuery()
 {
     return {&monthTable(), QStringLiteral("SELECT * FROM tblMonth")};
+}
+
+QueryText planQuery()
+{
+    return {&planTable(), QStringLiteral("SELECT * FROM tblPlan\nWHERE MortgageID=:MortgageID")};
+}
+
+QueryText planEventQuery()
+{
+    return {&planEventTable(),
+            QStringLiteral(
+                "SELECT * FROM tblPlanEvent\nWHERE MortgageID=:MortgageID\nORDER BY Position, PlanEventID")};
 }
 
 } // namespace calvora::store

@@ -33,6 +33,17 @@ QString deleteScheduleStatement(std::int64_t mortgageId);
 QString deleteMortgageStatement(std::int64_t mortgageId);
 // The schedule rows of a mortgage cleared before a new schedule is generated.
 QString clearScheduleStatement(std::int64_t mortgageId);
+// A mortgage's plan cleared, when it is stored anew or the mortgage is
+// deleted: its events first, then its row.
+QString deletePlanEventsStatement(std::int64_t mortgageId);
+QString deletePlanStatement(std::int64_t mortgageId);
+
+// A plan stored, its values bound in the order the texts list the columns:
+// the plan's row (MortgageID, TargetMonth), and each event (MortgageID,
+// Position, Kind, Amount, Rate, FromMonth, ToMonth, AtMonth, CalendarMonth,
+// FromYear, ToYear, Effect, Mode).
+QString addPlanStatement();
+QString addPlanEventStatement();
 
 // What a query reads: the table its records are stored into, and its text.
 struct QueryText
@@ -46,5 +57,9 @@ QueryText mortgageListQuery();
 QueryText scheduleQuery();
 // The month names of the first payment month.
 QueryText monthQuery();
+// The plan of one mortgage, by the parameter MortgageID: its row, and its
+// events in their order.
+QueryText planQuery();
+QueryText planEventQuery();
 
 } // namespace calvora::store

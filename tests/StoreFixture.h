@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <initializer_list>
+#include <utility>
 
 #include <unistd.h>
 
@@ -151,22 +152,28 @@ public:
         return result;
     }
 
-    // The two tables of mortgages and schedules, and their key counters, as
-    // SQL text: every column of every row (those the program does not know
-    // too) with its value quoted, its stored type and its bytes, ordered by
-    // key.
+    // The tables of mortgages and schedules, the plan's tables where the
+    // file has them, and their key counters, as SQL text: every column of
+    // every row (those the program does not know too) with its value quoted,
+    // its stored type and its bytes, ordered by key.
     QStringList dump() const
     {
         QStringList lines;
-        for (const char *table : {"tblMortgage", "tblAmortization"}) {
+        const std::pair<const char *, const char *> tables[]{{"tblMortgage", "MortgageID"},
+                                                             {"tblAmortization", "AmortID"},
+                                                             {"tblPlan", "MortgageID"},
+                                                             {"tblPlanEvent", "PlanEventID"}};
+        for (const auto &[table, keyColumn] : tables) {
             const QString name = QString::fromLatin1(table);
             const QStringList columns =
                 rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(name));
+            if (columns.isEmpty())
+                continue;
             QStringList cells;
             for (const QString &column : columns)
                 // hex() gives a text's very bytes, which quote() may not.
                 cells << QStringLiteral("quote(\"%1\") || ' ' || typeof(\"%1\") || ' ' || hex(\"%1\")").arg(column);
-            const QString key = name == QLatin1String("tblMortgage") ? QStringLiteral("MortgageID") : QStringLiteral("AmortID");
+            const QString key = QString::fromLatin1(keyColumn);
             for (const QString &row : rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
                                                .arg(cells.join(QStringLiteral(", ")), name, key),
                                            QLatin1Char(',')))
