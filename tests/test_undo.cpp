@@ -5,6 +5,7 @@
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "MainWindowFixture.h"
+#include "PlanStore.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -129,19 +130,35 @@ void TestUndo::undoPutsTheMortgageBackAndRedoDeletesIt_data()
 {
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<int>("scheduleRows");
-    QTest::newRow("a generated schedule") << Rows::Generated << 360;
-    QTest::newRow("values another program wrote") << Rows::AsAnotherProgramWroteThem << 3;
+    QTest::addColumn<bool>("withPlan");
+    QTest::newRow("a generated schedule") << Rows::Generated << 360 << false;
+    QTest::newRow("values another program wrote") << Rows::AsAnotherProgramWroteThem << 3 << false;
+    QTest::newRow("a generated schedule and a plan") << Rows::Generated << 360 << true;
 }
 
 void TestUndo::undoPutsTheMortgageBackAndRedoDeletesIt()
 {
     QFETCH(Rows, rows);
     QFETCH(int, scheduleRows);
+    QFETCH(bool, withPlan);
     UndoFixture f(rows);
     TfrmMain &window = *f.window;
     QSignalSpy told(&window, &TfrmMain::undoStateChanged);
     QCOMPARE(f.current("MortgageName"), QStringLiteral("House A"));
     const qint64 id = f.currentId();
+    store::StoredPlan plan;
+    if (withPlan) {
+        // Stored as the plan's window stores it, for "House A" and for "First".
+        store::StoredPlanEvent lumpSum;
+        lumpSum.kind = store::StoredPlanEvent::Kind::Once;
+        lumpSum.amount = Currency::fromRaw(100000000);
+        lumpSum.at = {2010, 6};
+        lumpSum.effect = store::StoredPlanEvent::Effect::Recast;
+        plan.events = {lumpSum};
+        plan.target = store::PlanMonth{2025, 12};
+        store::savePlan(window.MainConnection, id, plan);
+        store::savePlan(window.MainConnection, id - 1, plan);
+    }
     QCOMPARE(window.qAmortization.recordCount(), scheduleRows);
     const QStringList before = f.store.dump();
     QVERIFY(!window.canUndo());
@@ -150,6 +167,7 @@ void TestUndo::undoPutsTheMortgageBackAndRedoDeletesIt()
     f.button("btnDelete")->click();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
     QCOMPARE(f.rowsOf(id), 0);
+    QVERIFY(store::readPlan(window.MainConnection, id).isEmpty());
     QCOMPARE(f.current("MortgageName"), QStringLiteral("First"));
     const QStringList afterDelete = f.store.dump();
     QVERIFY(window.canUndo());
@@ -161,6 +179,7 @@ void TestUndo::undoPutsTheMortgageBackAndRedoDeletesIt()
     window.undoDelete();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
     QCOMPARE(f.store.dump(), before);
+    QVERIFY(store::readPlan(window.MainConnection, id) == plan);
     QCOMPARE(f.current("MortgageName"), QStringLiteral("House A"));
     QCOMPARE(f.currentId(), id);
     QCOMPARE(window.qAmortization.recordCount(), scheduleRows);
