@@ -287,6 +287,15 @@ void TfrmPlan::refresh()
 {
     Mortgage now = m_current();
     const bool another = now.id != m_mortgage.id;
+    const ScheduleInputs &a = now.inputs;
+    const ScheduleInputs &b = m_mortgage.inputs;
+    const bool same = !another && now.name == m_mortgage.name && now.problem == m_mortgage.problem &&
+                      a.loanAmount == b.loanAmount && a.prepayment == b.prepayment &&
+                      a.interestRate == b.interestRate && a.startYear == b.startYear &&
+                      a.startMonth == b.startMonth && a.termInMonth == b.termInMonth;
+    // Nothing changed: the grids keep their open years and places.
+    if (same && (m_report || !m_problem.isEmpty()))
+        return;
     m_mortgage = std::move(now);
     if (another)
         readPlan();
@@ -326,7 +335,16 @@ void TfrmPlan::compute()
         try {
             std::vector<int> listIndex;
             const PlanInputs inputs = report::PlanInputsOf(m_mortgage.inputs, m_plan, &listIndex);
-            m_report = report::MakePlanReport(inputs, report::PlanTargetOf(inputs, m_plan), std::move(listIndex));
+            const std::optional<std::int32_t> target = report::PlanTargetOf(inputs, m_plan);
+            try {
+                m_report = report::MakePlanReport(inputs, target, listIndex);
+            } catch (const Error &failure) {
+                if (!target)
+                    throw;
+                // The plan stands without its target; the target says why.
+                m_report = report::MakePlanReport(inputs, std::nullopt, listIndex);
+                m_problem = QStringLiteral("Pay off by: %1").arg(QString::fromUtf8(failure.what()));
+            }
         } catch (const Error &failure) {
             m_problem = QStringLiteral("The plan cannot be computed: %1").arg(QString::fromUtf8(failure.what()));
         }

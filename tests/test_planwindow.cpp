@@ -261,6 +261,20 @@ private slots:
                  QStringLiteral("2019-12-01"));
     }
 
+    void payOffByBeforeTheFirstMonth()
+    {
+        PlanFixture f;
+        TfrmPlan *plan = f.openPlan();
+        PlanFixture::in<QDateEdit>(plan, "edtTarget")->setDate(QDate(2003, 6, 1));
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "chkTarget"), Qt::LeftButton);
+        // The plan stands; the target says why it has no answer.
+        QVERIFY(plan->planReport().has_value());
+        QVERIFY(!plan->planReport()->targetMonth);
+        QVERIFY2(PlanFixture::in<QLabel>(plan, "lblProblem")->text().startsWith(QStringLiteral("Pay off by: ")),
+                 qPrintable(PlanFixture::in<QLabel>(plan, "lblProblem")->text()));
+        QCOMPARE(PlanFixture::result(plan, QStringLiteral("Paid off")), QStringLiteral("Dec 2024"));
+    }
+
     void badValuesAreSaidAndStoreNothing_data()
     {
         QTest::addColumn<int>("kind");
