@@ -173,7 +173,9 @@ void TfrmMain::setUpReports()
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);
             button->setIconSize(QSize(16, 16));
-            button->resize(22, 22);
+            // Four buttons in the room the prepayment bar leaves after its
+            // "Summary each year" box: 18 pixels each around 16-pixel pictures.
+            button->resize(18, 22);
             m_reportButtons[bar].push_back(button);
         }
         toolBar->installEventFilter(this);
