@@ -475,7 +475,7 @@ public:
 
 // The main window on the benchmark's folder, shown, with the file opened and
 // checked: no error reported, at least the mortgages expected read, the
-// designed 632x446.
+// designed client area of 632x446 under the menu bar.
 class ShownWindow
 {
 public:
@@ -488,9 +488,9 @@ public:
         if (!capture.errors.isEmpty())
             throw Error("showing the main window failed: " + capture.errors.join(QStringLiteral("; ")).toStdString());
         requireRows(form.qMortgage, mortgages);
-        if (form.size() != QSize(632, 446))
-            throw Error("the main window is " + std::to_string(form.width()) + "x" +
-                        std::to_string(form.height()) + ", not at its designed 632x446");
+        if (form.width() != 632 || form.clientHeight() != 446)
+            throw Error("the main window's client area is " + std::to_string(form.width()) + "x" +
+                        std::to_string(form.clientHeight()) + ", not its designed 632x446");
     }
     ~ShownWindow() { frmMain = nullptr; }
     ShownWindow(const ShownWindow &) = delete;
@@ -1292,9 +1292,9 @@ double windowStartFirstPaint(const QString &folder, const std::vector<ScheduledM
             if (!painted.painted(*form))
                 throw Error("the main window was not painted at its start");
             requireSelected(*form, errors, mortgages, 0);
-            if (form->size() != QSize(632, 446))
-                throw Error("the main window is " + std::to_string(form->width()) + "x" +
-                            std::to_string(form->height()) + ", not at its designed 632x446");
+            if (form->width() != 632 || form->clientHeight() != 446)
+                throw Error("the main window's client area is " + std::to_string(form->width()) + "x" +
+                            std::to_string(form->clientHeight()) + ", not its designed 632x446");
             frmMain = nullptr;
             form.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
