@@ -34,7 +34,7 @@
 #include <optional>
 
 using calvora::Currency;
-using calvora::platform::GroupedTableModel;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -55,18 +55,6 @@ const QColor InterestBar(0xE0, 0xB8, 0x6B);
 double plotted(Currency amount)
 {
     return double(amount.toExtended());
-}
-
-// A column of a view by its name; throws when the view has none, which only
-// a view set up differently can cause.
-int columnOf(const GroupedTableModel &view, const char *name)
-{
-    const int column = view.columnIndex(QString::fromLatin1(name));
-    if (column < 0)
-        throw calvora::Error(QStringLiteral("The schedule view has no column %1.")
-                                 .arg(QString::fromLatin1(name))
-                                 .toStdString());
-    return column;
 }
 
 // A step of 1, 2, 2.5 or 5 times a power of ten that divides 0..top into at
@@ -128,20 +116,23 @@ QChart *newChart(const QFont &font, const QString &title)
 
 } // namespace
 
-ScheduleChartData ChartDataOf(const GroupedTableModel &payment, const GroupedTableModel &prepayment)
+ScheduleChartData ChartDataOf(const GroupedTableModel &payment,
+                              const calvora::report::PaymentView &paymentColumns,
+                              const GroupedTableModel &prepayment,
+                              const calvora::report::PrepaymentView &prepaymentColumns)
 {
     ScheduleChartData data;
     const calvora::store::Query *query = payment.query();
     if (!query || payment.recordCount() == 0)
         return data;
 
-    const int payDateColumn = columnOf(payment, "tvAmortPayDate");
-    const int leftColumn = columnOf(payment, "tvAmortPrincipalLeft");
-    const int principalColumn = columnOf(payment, "tvAmortPrincipal");
-    const int interestColumn = columnOf(payment, "tvAmortInterest");
-    const int actualLeftColumn = columnOf(prepayment, "tvPrepayActualLeft");
-    const int actualPrincipalColumn = columnOf(prepayment, "tvPrepayActualPrincipal");
-    const int actualInterestColumn = columnOf(prepayment, "tvPrepayActualInterest");
+    const int payDateColumn = paymentColumns.payDate;
+    const int leftColumn = paymentColumns.principalLeft;
+    const int principalColumn = paymentColumns.principal;
+    const int interestColumn = paymentColumns.interest;
+    const int actualLeftColumn = prepaymentColumns.actualLeft;
+    const int actualPrincipalColumn = prepaymentColumns.actualPrincipal;
+    const int actualInterestColumn = prepaymentColumns.actualInterest;
     const calvora::store::Field *payDate = query->findField(payment.column(payDateColumn).field);
     if (!payDate)
         throw calvora::Error("The schedule has no PayDate column.");
@@ -209,11 +200,14 @@ ScheduleChartData ChartDataOf(const GroupedTableModel &payment, const GroupedTab
     return data;
 }
 
-TfrmChart::TfrmChart(const GroupedTableModel &payment, const GroupedTableModel &prepayment,
+TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::PaymentView &paymentColumns,
+                     const GroupedTableModel &prepayment,
+                     const calvora::report::PrepaymentView &prepaymentColumns,
                      std::function<QString()> mortgageName, const calvora::RegionalSettings &settings,
                      calvora::platform::KeptFiles kept, QWidget *parent)
-    : QDialog(parent), m_payment(&payment), m_prepayment(&prepayment),
-      m_mortgageName(std::move(mortgageName)), m_settings(settings), m_kept(std::move(kept))
+    : QDialog(parent), m_payment(&payment), m_prepayment(&prepayment), m_paymentColumns(paymentColumns),
+      m_prepaymentColumns(prepaymentColumns), m_mortgageName(std::move(mortgageName)), m_settings(settings),
+      m_kept(std::move(kept))
 {
     setObjectName(QStringLiteral("frmChart"));
     resize(720, 600);
@@ -406,7 +400,9 @@ void TfrmChart::rebuild()
 {
     const QString name = m_mortgageName ? m_mortgageName() : QString();
     setWindowTitle(QStringLiteral("Schedule Chart – ") + name);
-    m_data = m_payment && m_prepayment ? ChartDataOf(*m_payment, *m_prepayment) : ScheduleChartData();
+    m_data = m_payment && m_prepayment
+                 ? ChartDataOf(*m_payment, m_paymentColumns, *m_prepayment, m_prepaymentColumns)
+                 : ScheduleChartData();
     fillBalance();
     fillYears();
     settleLayout();

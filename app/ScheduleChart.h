@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "RegionalSettings.h"
+#include "ScheduleViews.h"
 #include "WholeFile.h"
 
 #include <QDialog>
@@ -11,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-namespace calvora::platform {
+namespace calvora::views {
 class GroupedTableModel;
 }
 
@@ -69,8 +70,10 @@ struct ScheduleChartData
 // grouping or opening. An empty value reads as 0; a month whose date or
 // amounts do not fit their columns is left out and counted. Reads the rows
 // without moving the schedule query's current record.
-ScheduleChartData ChartDataOf(const calvora::platform::GroupedTableModel &payment,
-                              const calvora::platform::GroupedTableModel &prepayment);
+ScheduleChartData ChartDataOf(const calvora::views::GroupedTableModel &payment,
+                              const calvora::report::PaymentView &paymentColumns,
+                              const calvora::views::GroupedTableModel &prepayment,
+                              const calvora::report::PrepaymentView &prepaymentColumns);
 
 // The balance of a mortgage month by month with and without the prepayment,
 // its payoff month, and each year's principal and interest. Follows the two
@@ -84,8 +87,10 @@ public:
     // mortgageName gives the selected mortgage's name for the title each
     // time the chart is drawn; it must not throw. A picture is never saved
     // over one of the kept files.
-    TfrmChart(const calvora::platform::GroupedTableModel &payment,
-              const calvora::platform::GroupedTableModel &prepayment, std::function<QString()> mortgageName,
+    TfrmChart(const calvora::views::GroupedTableModel &payment,
+              const calvora::report::PaymentView &paymentColumns,
+              const calvora::views::GroupedTableModel &prepayment,
+              const calvora::report::PrepaymentView &prepaymentColumns, std::function<QString()> mortgageName,
               const calvora::RegionalSettings &settings, calvora::platform::KeptFiles kept,
               QWidget *parent = nullptr);
     ~TfrmChart() override;
@@ -115,8 +120,10 @@ private:
     // Sets a money axis to round steps from 0 to at least top.
     void setMoneyAxis(QCategoryAxis &axis, double top) const;
 
-    QPointer<const calvora::platform::GroupedTableModel> m_payment;
-    QPointer<const calvora::platform::GroupedTableModel> m_prepayment;
+    QPointer<const calvora::views::GroupedTableModel> m_payment;
+    QPointer<const calvora::views::GroupedTableModel> m_prepayment;
+    calvora::report::PaymentView m_paymentColumns;
+    calvora::report::PrepaymentView m_prepaymentColumns;
     std::function<QString()> m_mortgageName;
     calvora::RegionalSettings m_settings;
     calvora::platform::KeptFiles m_kept;

@@ -2,10 +2,9 @@
 
 #include "GroupedTableModel.h"
 #include "GroupedTableView.h"
-#include "ScheduleViews.h"
 
-using calvora::platform::GroupedTableModel;
 using calvora::platform::GroupedTableView;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -24,14 +23,12 @@ namespace SchedulePages {
 
 void setUpPaymentView(GroupedTableModel &view, GroupedTableView &grid)
 {
-    calvora::report::DefinePaymentView(view);
     setUpGrid(grid, view);
     grid.setColumnSizing(true);
 }
 
 void setUpPrepaymentView(GroupedTableModel &view, GroupedTableView &grid)
 {
-    calvora::report::DefinePrepaymentView(view);
     setUpGrid(grid, view);
     // The prepayment view neither lets the person size its columns nor
     // paints its current row in the selection colours.

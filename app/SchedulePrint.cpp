@@ -26,9 +26,9 @@
 
 using calvora::Error;
 using calvora::RegionalSettings;
-using calvora::platform::GroupedTableModel;
 using calvora::store::Field;
 using calvora::store::Query;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -562,17 +562,18 @@ std::vector<std::pair<QString, QString>> itemsMadeFor(const calvora::report::Sch
 
 } // namespace
 
-ScheduleTitle ScheduleTitleOf(const Query &mortgage, const GroupedTableModel &view, const RegionalSettings &settings)
+ScheduleTitle ScheduleTitleOf(const Query &mortgage, const GroupedTableModel &view,
+                              const calvora::report::ScheduleColumns &columns,
+                              const RegionalSettings &settings)
 {
     if (!mortgage.isActive() || mortgage.currentRow() < 0)
         throw Error("There is no mortgage to print.");
-    const bool prepaymentView = calvora::report::IsPrepaymentView(view);
+    const bool prepaymentView = columns.prepayment;
     ScheduleTitle title;
     title.heading = mortgage.field(u"MortgageName").displayText();
-    title.schedule =
-        prepaymentView ? QStringLiteral("Prepayment Schedule") : QStringLiteral("Payment Schedule");
-    const calvora::report::ScheduleBasis basis = calvora::report::ReadScheduleBasis(view);
-    title.warning = calvora::report::StaleScheduleNote(basis, view, mortgage);
+    title.schedule = columns.title();
+    const calvora::report::ScheduleBasis basis = calvora::report::ReadScheduleBasis(view, columns);
+    title.warning = calvora::report::StaleScheduleNote(basis, columns, mortgage);
     if (!title.warning.isEmpty()) {
         title.items = itemsMadeFor(basis, prepaymentView, settings);
         return title;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RegionalSettings.h"
+#include "ScheduleViews.h"
 #include "WholeFile.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class QPrinter;
 class QPrintPreviewDialog;
 class QWidget;
 
-namespace calvora::platform {
+namespace calvora::views {
 class GroupedTableModel;
 }
 namespace calvora::store {
@@ -42,7 +43,9 @@ struct ScheduleTitle
 // saved. A value that does not fit its column shows as stored. When the
 // schedule was made for other inputs than the record holds now, the title
 // says so and shows the inputs it was made for.
-ScheduleTitle ScheduleTitleOf(const calvora::store::Query &mortgage, const calvora::platform::GroupedTableModel &view,
+ScheduleTitle ScheduleTitleOf(const calvora::store::Query &mortgage,
+                              const calvora::views::GroupedTableModel &view,
+                              const calvora::report::ScheduleColumns &columns,
                               const calvora::RegionalSettings &settings);
 
 // Lays out and paints the schedule on the printer, at the printer's own
@@ -50,7 +53,7 @@ ScheduleTitle ScheduleTitleOf(const calvora::store::Query &mortgage, const calvo
 // PDF file gets the file written whole or not at all, never over a kept
 // file. Throws calvora::Error with a clear message when the printer cannot be
 // opened or the file cannot be written; nothing is printed then.
-int PrintSchedule(QPrinter &printer, const calvora::platform::GroupedTableModel &view,
+int PrintSchedule(QPrinter &printer, const calvora::views::GroupedTableModel &view,
                   const ScheduleTitle &title, const calvora::platform::KeptFiles &kept);
 
 // Whether the printer writes a PDF file (a print dialog's "print to file"),
@@ -59,18 +62,18 @@ bool PrintsToPdfFile(const QPrinter &printer);
 
 // Writes the schedule to a PDF file on the default page size and returns the number of
 // pages. Throws calvora::Error when the file may not or cannot be written.
-int SaveSchedulePdf(const QString &fileName, const calvora::platform::GroupedTableModel &view,
+int SaveSchedulePdf(const QString &fileName, const calvora::views::GroupedTableModel &view,
                     const ScheduleTitle &title, const calvora::platform::KeptFiles &kept);
 
 // A print preview of the schedule, not yet shown: the caller runs it with
 // exec() (its Print button prints or saves as PDF through the print dialog)
 // and deletes it afterwards. The view must outlive the dialog; failures while
 // painting go to the application's error handler.
-QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const calvora::platform::GroupedTableModel &view,
+QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const calvora::views::GroupedTableModel &view,
                                      ScheduleTitle title, calvora::platform::KeptFiles kept);
 
 // What the preview does when it paints or prints: a PDF file named in the
 // print dialog that may not be written (the database, a device) is refused
 // with a message and the person is asked for another file.
-void PrintRequested(QPrinter &printer, QWidget *parent, const calvora::platform::GroupedTableModel &view,
+void PrintRequested(QPrinter &printer, QWidget *parent, const calvora::views::GroupedTableModel &view,
                     const ScheduleTitle &title, const calvora::platform::KeptFiles &kept);

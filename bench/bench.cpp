@@ -722,7 +722,7 @@ void requireGenerated(const TfrmMain &form, const QStringList &errors, std::int3
     if (form.qAmortization.recordCount() != term)
         throw Error("the schedule has " + std::to_string(form.qAmortization.recordCount()) +
                     " rows, expected " + std::to_string(term));
-    if (!form.tvPrepay.footerValue(2))
+    if (!form.tvPrepay.footerValue(form.prepayColumns.actualTotalSum))
         throw Error("the prepayment view has no sum of ActualTotal after Schedule");
     if (form.qMortgage.isEditing())
         throw Error("the mortgage record is not stored after Schedule");
@@ -897,9 +897,7 @@ void schedulePaintFlatEnd(const QString &folder, std::int32_t term)
     showScheduleOf(form, term);
     auto *group = child<QAbstractButton>(form, "chkGroup");
     auto *grid = child<platform::GroupedTableView>(form, "grdAmort");
-    const int runningTotal = form.tvAmort.columnIndex(u"tvAmortTotalPrincipal");
-    if (runningTotal < 0)
-        throw Error("the payment view has no tvAmortTotalPrincipal");
+    const int runningTotal = form.amortColumns.totalPrincipal;
 
     auto paintAtEnd = [&](bool grouped) {
         if (group->isChecked() != grouped)
@@ -1209,15 +1207,15 @@ void requireSelected(const TfrmMain &form, const QStringList &errors,
         form.qAmortization.field(u"MortgageID").asInteger() != expected.mortgageId)
         throw Error("the schedule query does not hold the 360 months of the mortgage of row " +
                     std::to_string(row));
-    for (const platform::GroupedTableModel *view : {&form.tvAmort, &form.tvPrepay}) {
+    for (const views::GroupedTableModel *view : {&form.tvAmort, &form.tvPrepay}) {
         if (view->recordCount() != ScheduledTerm)
             throw Error("a schedule view holds " + std::to_string(view->recordCount()) + " months, expected " +
                         std::to_string(ScheduledTerm));
     }
     // The sums tell one mortgage's months from another's.
-    if (form.tvAmort.footerValue(1) != expected.interest)
+    if (form.tvAmort.footerValue(form.amortColumns.interestSum) != expected.interest)
         throw Error("the payment view's Interest sum is not that of the mortgage of row " + std::to_string(row));
-    if (form.tvPrepay.footerValue(3) != expected.actualInterest)
+    if (form.tvPrepay.footerValue(form.prepayColumns.actualInterestSum) != expected.actualInterest)
         throw Error("the prepayment view's ActualInterest sum is not that of the mortgage of row " +
                     std::to_string(row));
 }
@@ -1369,8 +1367,9 @@ void chartBuild(const QString &folder)
                     " months, expected " + std::to_string(ScheduledTerm));
 
     TfrmChart chart(
-        form.tvAmort, form.tvPrepay, [&form] { return form.qMortgage.field(u"MortgageName").asString(); },
-        RegionalSettings::usEnglish(), form.keptFiles(), &form);
+        form.tvAmort, form.amortColumns, form.tvPrepay, form.prepayColumns,
+        [&form] { return form.qMortgage.field(u"MortgageName").asString(); }, RegionalSettings::usEnglish(),
+        form.keptFiles(), &form);
     chart.show();
     QCoreApplication::processEvents();
 
@@ -1393,7 +1392,8 @@ void chartBuild(const QString &folder)
 
     const double baselineMs = medianMs([&] {
         Stopwatch watch;
-        const ScheduleChartData data = ChartDataOf(form.tvAmort, form.tvPrepay);
+        const ScheduleChartData data =
+            ChartDataOf(form.tvAmort, form.amortColumns, form.tvPrepay, form.prepayColumns);
         const double elapsed = watch.elapsedMs();
         g_sink = g_sink + std::int64_t(data.months.size()) + data.payoffIndex;
         return elapsed;

@@ -8,6 +8,8 @@
 
 namespace calvora::platform {
 
+using views::GroupedTableModel;
+
 // The footer line: one cell under each shown column with its footer text.
 class GroupedTableView::Footer : public QWidget
 {

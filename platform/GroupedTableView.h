@@ -33,8 +33,8 @@ public:
     explicit GroupedTableView(QWidget *parent = nullptr);
     ~GroupedTableView() override;
 
-    void setGroupedModel(GroupedTableModel *model);
-    GroupedTableModel *groupedModel() const { return m_model; }
+    void setGroupedModel(views::GroupedTableModel *model);
+    views::GroupedTableModel *groupedModel() const { return m_model; }
 
     void setStyles(const Styles &styles);
     // Whether the selected row is painted in the selection colours.
@@ -62,7 +62,7 @@ private:
     // The group of the group row at a point of the rows (-1: none).
     int groupRowAt(const QPoint &point) const;
 
-    GroupedTableModel *m_model = nullptr;
+    views::GroupedTableModel *m_model = nullptr;
     Footer *m_footer = nullptr;
     Styles m_styles;
     bool m_invertSelect = true;

@@ -1,18 +1,19 @@
 #include "ScheduleBasis.h"
 
+#include "Connection.h"
 #include "Errors.h"
 #include "Extended.h"
 #include "Field.h"
 #include "Format.h"
 #include "GroupedTableModel.h"
 #include "Query.h"
-#include "Connection.h"
+#include "ScheduleViews.h"
 
 #include <cmath>
 
 namespace calvora::report {
 
-using platform::GroupedTableModel;
+using views::GroupedTableModel;
 
 namespace {
 
@@ -33,12 +34,11 @@ QString money(Currency amount, const RegionalSettings &settings) { return qt(for
 class MonthReader
 {
 public:
-    explicit MonthReader(const GroupedTableModel &view) : m_view(view)
+    MonthReader(const GroupedTableModel &view, int monthColumn) : m_view(view), m_payDateColumn(monthColumn)
     {
         const store::Query *query = view.query();
-        const store::Field *payDate = query ? query->findField(u"PayDate") : nullptr;
+        const store::Field *payDate = query ? query->findField(view.column(monthColumn).field) : nullptr;
         m_payDate = payDate ? payDate->index() : -1;
-        m_payDateColumn = view.columnOfField(u"PayDate");
     }
 
     // The month's date, or the text saying why it cannot be read.
@@ -52,9 +52,6 @@ public:
                                      : QStringLiteral("a month of it has no date");
         return std::nullopt;
     }
-
-    // The view's column bound to a field (-1: none), looked up once.
-    int column(QStringView field) const { return m_view.columnOfField(field); }
 
     // An amount of the month in a column; none when the view has no such
     // column. Says why when the month's value cannot be read.
@@ -116,17 +113,17 @@ Currency ScheduleBasis::interestSaved() const
     return monthlyPayment.multipliedBy(ext::Extended(months)) - loanAmount - prepaidInterest;
 }
 
-ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view)
+ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view, const ScheduleColumns &columns)
 {
     ScheduleBasis basis;
     if (!view.query() || view.recordCount() == 0)
         return basis;
-    const MonthReader reader(view);
+    const MonthReader reader(view, columns.month);
     const std::vector<int> &records = view.sortedRecords();
-    const bool prepayment = IsPrepaymentView(view);
-    const int principalColumn = reader.column(u"Principal"), interestColumn = reader.column(u"Interest"),
-              leftColumn = reader.column(u"PrincipalLeft"), actualPrincipalColumn = reader.column(u"ActualPrincipal"),
-              actualInterestColumn = reader.column(u"ActualInterest"), actualLeftColumn = reader.column(u"ActualLeft");
+    const bool prepayment = columns.prepayment;
+    const int principalColumn = columns.principal, interestColumn = columns.interest,
+              leftColumn = columns.principalLeft, actualPrincipalColumn = columns.actualPrincipal,
+              actualInterestColumn = columns.actualInterest, actualLeftColumn = columns.actualLeft;
     try {
         Currency balanceBefore;
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -248,23 +245,23 @@ ScheduleInputs ScheduleInputsOf(const store::Query &mortgage)
     return inputs;
 }
 
-bool IsPrepaymentView(const GroupedTableModel &view) { return view.columnOfField(u"ActualPrincipal") >= 0; }
-
-QString StaleScheduleNote(const ScheduleBasis &basis, const GroupedTableModel &view, const store::Query &mortgage)
+QString StaleScheduleNote(const ScheduleBasis &basis, const ScheduleColumns &columns,
+                          const store::Query &mortgage)
 {
     if (!basis.isReadable() || !mortgage.isActive() || mortgage.currentRow() < 0)
         return QString();
     try {
-        return StaleScheduleText(basis, ScheduleInputsOf(mortgage), IsPrepaymentView(view),
+        return StaleScheduleText(basis, ScheduleInputsOf(mortgage), columns.prepayment,
                                  mortgage.connection().regionalSettings());
     } catch (const Error &) {
         return QString(); // an input that is not a value: the window says so on its own
     }
 }
 
-QString StaleScheduleNote(const GroupedTableModel &view, const store::Query &mortgage)
+QString StaleScheduleNote(const GroupedTableModel &view, const ScheduleColumns &columns,
+                          const store::Query &mortgage)
 {
-    return StaleScheduleNote(ReadScheduleBasis(view), view, mortgage);
+    return StaleScheduleNote(ReadScheduleBasis(view, columns), columns, mortgage);
 }
 
 } // namespace calvora::report

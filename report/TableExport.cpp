@@ -11,7 +11,7 @@
 
 namespace calvora::report {
 
-using platform::GroupedTableModel;
+using views::GroupedTableModel;
 using RowKind = GroupedTableModel::RowKind;
 using Place = GroupedTableModel::SummaryPlace;
 
@@ -88,7 +88,7 @@ Layout layoutOf(const GroupedTableModel &view)
         const GroupedTableModel::Summary &summary = view.summary(s);
         if (summary.place == Place::GroupRow)
             continue; // read in the group row's text
-        const int column = view.summaryColumn(s);
+        const int column = summary.column;
         int place = -1;
         for (std::size_t i = 0; i < layout.shown.size() && place < 0; ++i) {
             if (layout.shown[i] == column && view.column(column).field == summary.field)

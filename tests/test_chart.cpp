@@ -66,7 +66,7 @@ public:
     TfrmChart &openChart()
     {
         chart = std::make_unique<TfrmChart>(
-            window->tvAmort, window->tvPrepay,
+            window->tvAmort, window->amortColumns, window->tvPrepay, window->prepayColumns,
             [this] { return window->qMortgage.field(u"MortgageName").asString(); },
             RegionalSettings::usEnglish(), window->keptFiles(), window.get());
         chart->show();

@@ -23,7 +23,7 @@
 #include <QTabWidget>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -40,7 +40,7 @@ std::optional<QString> expectedText(const TCvDBCurrencyEdit &edit)
 }
 
 // The group footers among a view's shown rows: one under each open group.
-int shownGroupFooters(const platform::GroupedTableModel &view)
+int shownGroupFooters(const views::GroupedTableModel &view)
 {
     int footers = 0;
     for (int group = 0; group < view.groupCount(); ++group)
