@@ -106,20 +106,16 @@ std::vector<std::vector<Line>> blocksOf(const GroupedTableModel &view)
         case RowKind::Group:
             // A closed group prints its group row alone, as on screen.
             blocks.push_back({{RowKind::Group, index}});
-            if (view.isExpanded(index))
-                blocks.back().push_back({RowKind::GroupFooter, index});
             shade = 0;
             break;
         case RowKind::Data:
-            if (view.isGrouped()) {
-                // Before the group footer, which stays last.
-                auto &block = blocks.back();
-                block.insert(block.end() - 1, {RowKind::Data, index, shade++ % 2 == 1});
-            } else {
+            if (view.isGrouped())
+                blocks.back().push_back({RowKind::Data, index, shade++ % 2 == 1});
+            else
                 blocks.push_back({{RowKind::Data, index, shade++ % 2 == 1}});
-            }
             break;
         case RowKind::GroupFooter:
+            blocks.back().push_back({RowKind::GroupFooter, index});
             break;
         }
     }

@@ -128,8 +128,9 @@ public:
         model.expandAll();
     }
 
-    // Each shown row as a short label: "Year : 2004" for a group row, the
-    // month of the payment ("2004-11") for a data row.
+    // The group rows and months among the shown rows, each as a short
+    // label: "Year : 2004" for a group row, the month of the payment
+    // ("2004-11") for a data row.
     QStringList shownRows() const
     {
         QStringList labels;
@@ -138,11 +139,22 @@ public:
             if (model.shownRowKind(p) == RowKind::Group) {
                 const QString text = model.groupRowText(index);
                 labels << text.left(text.indexOf(QStringLiteral(" (")));
-            } else {
+            } else if (model.shownRowKind(p) == RowKind::Data) {
                 labels << model.cellText(index, month).left(7);
             }
         }
         return labels;
+    }
+
+    // Where the group footers stand among the shown rows, by position.
+    QList<int> shownFooters() const
+    {
+        QList<int> positions;
+        for (int p = 0; p < model.shownRowCount(); ++p) {
+            if (model.shownRowKind(p) == RowKind::GroupFooter)
+                positions << p;
+        }
+        return positions;
     }
 
     // The record whose payment falls in that month ("2005-01").
@@ -250,6 +262,8 @@ private slots:
     void emptyScheduleHasNoFigures();
     void shownRows_data();
     void shownRows();
+    void groupFootersAreShownRows_data();
+    void groupFootersAreShownRows();
     void displayTextHandlerReadsTheShownRows_data();
     void displayTextHandlerReadsTheShownRows();
     void runningTotalColumnGivesItsOwnText_data();
@@ -424,6 +438,56 @@ void TestGroupedGrid::shownRows()
     QCOMPARE(hidden, int(14 - expected.filter(QRegularExpression(QStringLiteral("^\\d{4}-"))).size()));
 }
 
+void TestGroupedGrid::groupFootersAreShownRows_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QList<int>>("footers"); // their positions among the shown rows
+    // 2004 shows 2 months, 2005 shows 12.
+    QTest::newRow("every group open: after each group's months")
+        << Step([](ScheduleFixture &) {}) << QList<int>{3, 17};
+    QTest::newRow("first group closed")
+        << Step([](ScheduleFixture &f) { f.model.setExpanded(0, false); }) << QList<int>{14};
+    QTest::newRow("last group closed")
+        << Step([](ScheduleFixture &f) { f.model.setExpanded(1, false); }) << QList<int>{3};
+    QTest::newRow("not grouped: none")
+        << Step([](ScheduleFixture &f) { f.model.groupBy(-1); }) << QList<int>();
+}
+
+void TestGroupedGrid::groupFootersAreShownRows()
+{
+    QFETCH(Step, step);
+    QFETCH(QList<int>, footers);
+    ScheduleFixture f;
+    step(f);
+    QCOMPARE(f.shownFooters(), footers);
+    // Each footer is its group's, the last row that group shows; the grid's
+    // rows under an open group are the same rows in the same order.
+    int group = -1;
+    for (int p = 0; p < f.model.shownRowCount(); ++p) {
+        const int index = f.model.shownRowIndex(p);
+        switch (f.model.shownRowKind(p)) {
+        case RowKind::Group: {
+            group = index;
+            const QModelIndex parent = f.model.groupIndex(group);
+            if (!f.model.isExpanded(group))
+                break;
+            for (int row = 0; row < f.model.rowCount(parent); ++row) {
+                const QModelIndex item = f.model.index(row, f.month, parent);
+                QCOMPARE(f.model.kindOf(item), f.model.shownRowKind(p + 1 + row));
+            }
+            break;
+        }
+        case RowKind::GroupFooter:
+            QCOMPARE(index, group);
+            QVERIFY(p + 1 == f.model.shownRowCount() || f.model.shownRowKind(p + 1) == RowKind::Group);
+            QCOMPARE(f.model.shownAmount(p, f.principal), std::optional<Currency>());
+            break;
+        case RowKind::Data:
+            break;
+        }
+    }
+}
+
 void TestGroupedGrid::displayTextHandlerReadsTheShownRows_data()
 {
     QTest::addColumn<Step>("step");
@@ -504,13 +568,14 @@ void TestGroupedGrid::shownAmounts_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<ColumnOf>("column");
     QTest::addColumn<std::optional<qint64>>("expected");
-    // Shown rows: 0 "Year : 2004", 1 2004-11, 2 2004-12, 3 "Year : 2005", 4 2005-01, ...
+    // Shown rows: 0 "Year : 2004", 1 2004-11, 2 2004-12, 3 its footer, 4 "Year : 2005", 5 2005-01, ...
     QTest::newRow("money of a data row")
         << 1 << &ScheduleFixture::principal << std::optional<qint64>(cents(61725));
     QTest::newRow("whole number as units")
-        << 4 << &ScheduleFixture::year << std::optional<qint64>(cents(200500));
-    QTest::newRow("group row has none") << 3 << &ScheduleFixture::principal << std::optional<qint64>();
-    QTest::newRow("empty value") << 4 << &ScheduleFixture::prepayment << std::optional<qint64>();
+        << 5 << &ScheduleFixture::year << std::optional<qint64>(cents(200500));
+    QTest::newRow("group row has none") << 4 << &ScheduleFixture::principal << std::optional<qint64>();
+    QTest::newRow("group footer has none") << 3 << &ScheduleFixture::principal << std::optional<qint64>();
+    QTest::newRow("empty value") << 5 << &ScheduleFixture::prepayment << std::optional<qint64>();
     QTest::newRow("date column") << 1 << &ScheduleFixture::month << std::optional<qint64>();
     QTest::newRow("column without a field") << 1 << &ScheduleFixture::paid << std::optional<qint64>();
 }

@@ -61,6 +61,15 @@ int shownRowOf(const GroupedTableModel &view, int monthColumn, const QString &mo
     return -1;
 }
 
+// How many of a view's shown rows are of a kind.
+int shownRowsOf(const GroupedTableModel &view, GroupedTableModel::RowKind kind)
+{
+    int count = 0;
+    for (int p = 0; p < view.shownRowCount(); ++p)
+        count += view.shownRowKind(p) == kind ? 1 : 0;
+    return count;
+}
+
 QString cell(const GroupedTableModel &view, int monthColumn, const QString &month, int column)
 {
     const int position = shownRowOf(view, monthColumn, month);
@@ -526,10 +535,13 @@ void TestSchedulePages::groupsFollowTheFirstPaymentMonth()
     QCOMPARE(f.amort().groupCount(), 31);
     QVERIFY(f.amort().groupRowText(30).startsWith(QStringLiteral("Year : 2034 (Payment this year (P&I) = $1,199.10,")));
     // 10 months in 2004, 12 in each year between, 2 in 2034: the shown rows
-    // are the group rows and every month.
-    QCOMPARE(f.amort().shownRowCount(), 31 + 360);
-    QCOMPARE(f.amort().shownRowKind(11), GroupedTableModel::RowKind::Group);
-    QCOMPARE(f.amort().shownRowKind(31 + 360 - 3), GroupedTableModel::RowKind::Group);
+    // are the group rows, every month and each open year's footer.
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Group), 31);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Data), 360);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::GroupFooter), 31);
+    QCOMPARE(f.amort().shownRowKind(1 + 10), GroupedTableModel::RowKind::GroupFooter);
+    QCOMPARE(f.amort().shownRowKind(1 + 10 + 1), GroupedTableModel::RowKind::Group);
+    QCOMPARE(f.amort().shownRowKind(31 + 360 + 31 - 4), GroupedTableModel::RowKind::Group);
 }
 
 void TestSchedulePages::groupingOffAndOn()
@@ -551,7 +563,8 @@ void TestSchedulePages::groupingOffAndOn()
     QCOMPARE(f.amort().groupCount(), 30);
     for (int year = 0; year < 30; ++year)
         QVERIFY(f.amort().isExpanded(year));
-    QCOMPARE(f.amort().shownRowCount(), 390);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Group), 30);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Data), 360);
 
     // The switch survives another mortgage becoming current.
     auto *grp = f.child<QCheckBox>("chkGrp");

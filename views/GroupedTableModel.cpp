@@ -273,13 +273,26 @@ void GroupedTableModel::buildShownRows()
             addRecord(record);
         return;
     }
-    for (std::size_t g = 0; g < m_groups.size(); ++g) {
-        m_shown.emplace_back(RowKind::Group, int(g));
-        if (m_groups[g].expanded) {
-            for (int record : m_groups[g].records)
-                addRecord(record);
+    for (int g = 0; g < groupCount(); ++g) {
+        m_shown.emplace_back(RowKind::Group, g);
+        if (!m_groups[std::size_t(g)].expanded)
+            continue;
+        for (int row = 0; row < groupRowCount(g); ++row) {
+            const auto [kind, index] = groupRow(g, row);
+            if (kind == RowKind::Data)
+                addRecord(index);
+            else
+                m_shown.emplace_back(kind, index);
         }
     }
+}
+
+std::pair<GroupedTableModel::RowKind, int> GroupedTableModel::groupRow(int group, int row) const
+{
+    const std::vector<int> &records = m_groups.at(std::size_t(group)).records;
+    if (row < int(records.size()))
+        return {RowKind::Data, records[std::size_t(row)]};
+    return {RowKind::GroupFooter, group};
 }
 
 bool GroupedTableModel::isExpanded(int group) const
@@ -519,7 +532,7 @@ int GroupedTableModel::rowCount(const QModelIndex &parent) const
         return m_groupColumn >= 0 ? int(m_groups.size()) : int(m_records.size());
     if (parent.column() != 0 || parent.internalId() != 0 || m_groupColumn < 0)
         return 0;
-    return int(m_groups.at(std::size_t(parent.row())).records.size()) + 1; // the months and the group footer
+    return groupRowCount(parent.row());
 }
 
 int GroupedTableModel::columnCount(const QModelIndex &) const
@@ -540,8 +553,7 @@ GroupedTableModel::RowKind GroupedTableModel::kindOf(const QModelIndex &index) c
         return RowKind::Data;
     if (index.internalId() == 0)
         return RowKind::Group;
-    const Group &g = m_groups.at(std::size_t(index.internalId() - 1));
-    return index.row() < int(g.records.size()) ? RowKind::Data : RowKind::GroupFooter;
+    return groupRow(groupOf(index), index.row()).first;
 }
 
 QModelIndex GroupedTableModel::groupIndex(int group) const
@@ -571,9 +583,8 @@ QVariant GroupedTableModel::data(const QModelIndex &index, int role) const
     case RowKind::GroupFooter:
         return groupFooterText(groupOf(index), index.column());
     case RowKind::Data: {
-        const int record = m_groupColumn >= 0
-                               ? m_groups.at(std::size_t(groupOf(index))).records.at(std::size_t(index.row()))
-                               : m_records.at(std::size_t(index.row()));
+        const int record = m_groupColumn >= 0 ? groupRow(groupOf(index), index.row()).second
+                                              : m_records.at(std::size_t(index.row()));
         return cellText(record, index.column());
     }
     }

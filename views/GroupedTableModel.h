@@ -26,10 +26,12 @@ namespace calvora::views {
 // widget: the grid draws it, and anything that wants the rows as a person
 // sees them (running totals, export, tests) reads them here.
 //
-// As an item model: with grouping, each group is a top-level item whose
-// children are its data rows followed by one group footer row; without
-// grouping the data rows are the top-level items. Every column of the table
-// is a model column, hidden ones too.
+// The rows as shown are one list, read by everything that shows them: the
+// grid, the export and the print. As an item model: with grouping, each
+// group is a top-level item whose children are the rows it shows when open
+// (its data rows, then its group footer); without grouping the data rows
+// are the top-level items. Every column of the table is a model column,
+// hidden ones too.
 class GroupedTableModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -113,11 +115,11 @@ public:
     void expandAll();
 
     // The rows as shown, from the top: with grouping, each group row
-    // followed by its data rows when it is open; without, the data rows.
-    // Group footers and the footer are not rows.
+    // followed, when it is open, by its data rows and its group footer;
+    // without, the data rows. The footer line is not a row.
     int shownRowCount() const { return int(m_shown.size()); }
     RowKind shownRowKind(int position) const;
-    // The record of a data row, the group of a group row.
+    // The record of a data row, the group of a group row or group footer.
     int shownRowIndex(int position) const;
     // A data row's amount in a column (a money column's Currency, a whole
     // number as that many units); none for an empty value or a column
@@ -128,7 +130,7 @@ public:
 
     // The running total of a column at a shown row: the column's amounts
     // added up from that row upwards to the first month after a group row
-    // (or the top). Kept for every shown row after the first call, until the
+    // (or the top); 0 on a row that is not a month. Kept for every shown row after the first call, until the
     // shown rows change. Throws a conversion error when an empty value is
     // among them and the money type's overflow error when the sum leaves it.
     Currency runningTotal(int position, int column) const;
@@ -214,6 +216,10 @@ private:
     void readAmounts();
     void buildGroups();
     void buildShownRows();
+    // The rows a group shows under its group row when it is open: its data
+    // rows, then its footer.
+    int groupRowCount(int group) const { return int(m_groups.at(std::size_t(group)).records.size()) + 1; }
+    std::pair<RowKind, int> groupRow(int group, int row) const;
     // A record's value of a query column as money (none when empty).
     std::optional<Currency> amount(int record, int field) const;
     // The query column a table column is bound to (-1: none).
