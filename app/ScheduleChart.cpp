@@ -116,90 +116,6 @@ QChart *newChart(const QFont &font, const QString &title)
 
 } // namespace
 
-ScheduleChartData ChartDataOf(const GroupedTableModel &payment,
-                              const calvora::report::PaymentView &paymentColumns,
-                              const GroupedTableModel &prepayment,
-                              const calvora::report::PrepaymentView &prepaymentColumns)
-{
-    ScheduleChartData data;
-    const calvora::store::Query *query = payment.query();
-    if (!query || payment.recordCount() == 0)
-        return data;
-
-    const int payDateColumn = paymentColumns.payDate;
-    const int leftColumn = paymentColumns.principalLeft;
-    const int principalColumn = paymentColumns.principal;
-    const int interestColumn = paymentColumns.interest;
-    const int actualLeftColumn = prepaymentColumns.actualLeft;
-    const int actualPrincipalColumn = prepaymentColumns.actualPrincipal;
-    const int actualInterestColumn = prepaymentColumns.actualInterest;
-    const calvora::store::Field *payDate = query->findField(payment.column(payDateColumn).field);
-    if (!payDate)
-        throw calvora::Error("The schedule has no PayDate column.");
-
-    // A month's amount in a view's column; an empty value reads as 0, a
-    // value that does not fit its column as none.
-    const auto amountOf = [](const GroupedTableModel &view, int record,
-                             int column) -> std::optional<Currency> {
-        if (record < 0)
-            return Currency();
-        if (const std::optional<Currency> amount = view.recordAmount(record, column))
-            return amount;
-        const calvora::store::Query *rows = view.query();
-        const calvora::store::Field *field = rows ? rows->findField(view.column(column).field) : nullptr;
-        if (field && calvora::store::Field::isForeign(rows->viewValue(record, field->index())))
-            return std::nullopt;
-        return Currency();
-    };
-
-    // Both views show the rows of the one schedule query; each month is read
-    // from a view in the view's own month order.
-    const std::vector<int> &records = payment.sortedRecords();
-    const std::vector<int> &prepaidRecords = prepayment.sortedRecords();
-    data.months.reserve(records.size());
-    int lastPaying = -1;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const int record = records[i];
-        const int prepaid = i < prepaidRecords.size() ? prepaidRecords[i] : -1;
-        // The month as stored, read by row: the query's current record stays where it is.
-        const QVariant date = query->viewValue(record, payDate->index());
-        const std::optional<Currency> left = amountOf(payment, record, leftColumn);
-        const std::optional<Currency> principal = amountOf(payment, record, principalColumn);
-        const std::optional<Currency> interest = amountOf(payment, record, interestColumn);
-        const std::optional<Currency> actualLeft = amountOf(prepayment, prepaid, actualLeftColumn);
-        const std::optional<Currency> actualPrincipal = amountOf(prepayment, prepaid, actualPrincipalColumn);
-        const std::optional<Currency> actualInterest = amountOf(prepayment, prepaid, actualInterestColumn);
-        if (!date.isValid() || calvora::store::Field::isForeign(date) || !left || !principal || !interest ||
-            !actualLeft || !actualPrincipal || !actualInterest) {
-            ++data.unreadableMonths;
-            continue;
-        }
-        ChartMonth month;
-        month.payDate = date.toDouble();
-        const calvora::DateParts parts = calvora::decodeDate(month.payDate);
-        month.year = parts.year;
-        month.month = parts.month;
-        month.principalLeft = *left;
-        month.actualLeft = *actualLeft;
-
-        if (data.years.empty() || data.years.back().year != month.year)
-            data.years.push_back({month.year, {}, {}, {}, {}});
-        ChartYear &year = data.years.back();
-        year.principal += *principal;
-        year.interest += *interest;
-        year.actualPrincipal += *actualPrincipal;
-        year.actualInterest += *actualInterest;
-
-        if (!actualPrincipal->isZero() || !actualInterest->isZero())
-            lastPaying = int(data.months.size());
-        data.months.push_back(month);
-    }
-    // Paid off in its last paying month, when that left nothing owing.
-    if (lastPaying >= 0 && data.months[std::size_t(lastPaying)].actualLeft.isZero())
-        data.payoffIndex = lastPaying;
-    return data;
-}
-
 TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::PaymentView &paymentColumns,
                      const GroupedTableModel &prepayment,
                      const calvora::report::PrepaymentView &prepaymentColumns,
@@ -400,9 +316,9 @@ void TfrmChart::rebuild()
 {
     const QString name = m_mortgageName ? m_mortgageName() : QString();
     setWindowTitle(QStringLiteral("Schedule Chart – ") + name);
-    m_data = m_payment && m_prepayment
-                 ? ChartDataOf(*m_payment, m_paymentColumns, *m_prepayment, m_prepaymentColumns)
-                 : ScheduleChartData();
+    m_data = m_payment && m_prepayment ? calvora::report::ChartDataOf(*m_payment, m_paymentColumns,
+                                                                      *m_prepayment, m_prepaymentColumns)
+                                       : calvora::report::ScheduleChartData();
     fillBalance();
     fillYears();
     settleLayout();
@@ -424,7 +340,7 @@ void TfrmChart::fillBalance()
     plain.reserve(qsizetype(m_data.months.size()));
     prepaid.reserve(qsizetype(m_data.months.size()));
     double top = 0;
-    for (const ChartMonth &month : m_data.months) {
+    for (const calvora::report::ChartMonth &month : m_data.months) {
         const double x = month.year + (month.month - 1) / 12.0;
         plain.append(QPointF(x, plotted(month.principalLeft)));
         prepaid.append(QPointF(x, plotted(month.actualLeft)));
@@ -434,7 +350,7 @@ void TfrmChart::fillBalance()
     m_prepaidBalance->replace(prepaid);
 
     if (m_data.payoffIndex >= 0) {
-        const ChartMonth &paidOff = m_data.months[std::size_t(m_data.payoffIndex)];
+        const calvora::report::ChartMonth &paidOff = m_data.months[std::size_t(m_data.payoffIndex)];
         m_payoff->replace(QList<QPointF>{prepaid[m_data.payoffIndex]});
         m_payoff->setPointLabelsFormat(QStringLiteral("Paid off ") +
                                        qt(calvora::formatDate("mmm yyyy", paidOff.payDate, m_settings)));
@@ -463,7 +379,7 @@ void TfrmChart::fillYears()
     QList<qreal> principal;
     QList<qreal> interest;
     double top = 0;
-    for (const ChartYear &year : m_data.years) {
+    for (const calvora::report::ChartYear &year : m_data.years) {
         principal.append(plotted(prepaid ? year.actualPrincipal : year.principal));
         interest.append(plotted(prepaid ? year.actualInterest : year.interest));
         // One scale for both schedules, so that switching compares them.

@@ -1379,7 +1379,7 @@ void chartBuild(const QString &folder)
         const double elapsed = watch.elapsedMs();
         if (!errors.isEmpty())
             throw Error("drawing the chart failed: " + errors.join(QStringLiteral("; ")).toStdString());
-        const ScheduleChartData &data = chart.chartData();
+        const report::ScheduleChartData &data = chart.chartData();
         if (data.months.size() != std::size_t(ScheduledTerm) || data.years.size() != 30 ||
             data.payoffIndex < 0 || data.unreadableMonths != 0)
             throw Error("the chart holds " + std::to_string(data.months.size()) + " months and " +
@@ -1392,7 +1392,7 @@ void chartBuild(const QString &folder)
 
     const double baselineMs = medianMs([&] {
         Stopwatch watch;
-        const ScheduleChartData data =
+        const report::ScheduleChartData data =
             ChartDataOf(form.tvAmort, form.amortColumns, form.tvPrepay, form.prepayColumns);
         const double elapsed = watch.elapsedMs();
         g_sink = g_sink + std::int64_t(data.months.size()) + data.payoffIndex;
@@ -1403,7 +1403,7 @@ void chartBuild(const QString &folder)
 
 // Throws unless the comparison shows every one of the mortgages, each after
 // the first with its difference column, all up to date.
-void requireCompared(const ComparisonTable &table, const std::vector<ScheduledMortgage> &mortgages)
+void requireCompared(const report::ComparisonTable &table, const std::vector<ScheduledMortgage> &mortgages)
 {
     const int columns = 2 * ComparedCount - 1;
     if (!table.hint.isEmpty() || table.columnCaptions.size() != columns || table.cells.empty() ||
@@ -1436,13 +1436,13 @@ void compareMortgages(const QString &folder, const std::vector<ScheduledMortgage
     for (const ScheduledMortgage &mortgage : mortgages)
         ids << qint32(mortgage.mortgageId);
 
-    const std::vector<StoredMortgage> stored = ReadStoredMortgages(form.MainConnection);
+    const std::vector<report::StoredMortgage> stored = report::ReadStoredMortgages(form.MainConnection);
     if (stored.size() != mortgages.size())
         throw Error("the file holds " + std::to_string(stored.size()) + " mortgages, expected " +
                     std::to_string(mortgages.size()));
     const double buildMs = medianMs([&] {
         Stopwatch watch;
-        const ComparisonTable table = CompareMortgages(stored, settings);
+        const report::ComparisonTable table = report::CompareMortgages(stored, settings);
         const double elapsed = watch.elapsedMs();
         requireCompared(table, mortgages);
         return elapsed;
@@ -1451,7 +1451,7 @@ void compareMortgages(const QString &folder, const std::vector<ScheduledMortgage
 
     const double fromFileMs = medianMs([&] {
         Stopwatch watch;
-        const ComparisonTable table = CompareMortgages(form.MainConnection, ids, settings);
+        const report::ComparisonTable table = report::CompareMortgages(form.MainConnection, ids, settings);
         const double elapsed = watch.elapsedMs();
         requireCompared(table, mortgages);
         return elapsed;

@@ -22,12 +22,6 @@ constexpr std::size_t RateMonths = 3;
 
 QString qt(const std::string &text) { return QString::fromStdString(text); }
 
-QString monthsText(std::int64_t count, const RegionalSettings &settings)
-{
-    return qt(formatFloat(",0", static_cast<long double>(count), settings)) +
-           (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
-}
-
 QString money(Currency amount, const RegionalSettings &settings) { return qt(formatMoney(amount, settings)); }
 
 // One month's columns of a schedule view, read or said unreadable.
@@ -169,6 +163,12 @@ ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view, const ScheduleCol
     return basis;
 }
 
+QString MonthsText(std::int64_t count, const RegionalSettings &settings)
+{
+    return qt(formatFloat(",0", static_cast<long double>(count), settings)) +
+           (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
+}
+
 QString RateText(double interestRate, const RegionalSettings &settings)
 {
     return qt(formatFloat("0.######", static_cast<long double>(interestRate), settings)) + QStringLiteral(" %");
@@ -208,7 +208,7 @@ QString StaleScheduleText(const ScheduleBasis &basis, const ScheduleInputs &now,
     auto details = [&](std::int64_t months, const QString &month, Currency monthly, const QString &prepayment) {
         QString text;
         if (term)
-            text += QStringLiteral(" over ") + monthsText(months, settings);
+            text += QStringLiteral(" over ") + MonthsText(months, settings);
         if (first)
             text += QStringLiteral(" from ") + month;
         if (payment)

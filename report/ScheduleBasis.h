@@ -79,6 +79,9 @@ QString StaleScheduleNote(const ScheduleBasis &basis, const ScheduleColumns &col
 QString StaleScheduleNote(const views::GroupedTableModel &view, const ScheduleColumns &columns,
                           const store::Query &mortgage);
 
+// A number of months as the schedule texts write it: "1 month", "1,200 months".
+QString MonthsText(std::int64_t count, const RegionalSettings &settings);
+
 // A rate as the schedule texts write it: "6 %", "6.5 %".
 QString RateText(double interestRate, const RegionalSettings &settings);
 

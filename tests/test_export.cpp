@@ -532,7 +532,7 @@ void TestExport::staleScheduleSaysSoWhereverItGoes()
             QVERIFY(!lines[1].startsWith("note,"));
         else
             QVERIFY2(lines[1].startsWith(QStringLiteral("note,\"%1\"").arg(note).toUtf8()), lines[1].constData());
-        const ScheduleTitle title =
+        const report::ScheduleTitle title =
             ScheduleTitleOf(f.window->qMortgage, f.view(page), f.window->scheduleColumns(f.view(page)),
                             f.window->MainConnection.regionalSettings());
         QCOMPARE(title.warning, note);

@@ -365,7 +365,7 @@ void TestPrint::titleShowsWhatTheRecordHolds()
     PrintFixture f;
     f.store.exec({QStringLiteral("UPDATE tblMortgage SET %1 WHERE MortgageID=1").arg(change)});
     TfrmMain &window = f.show();
-    const ScheduleTitle title =
+    const report::ScheduleTitle title =
         ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort,
                         window.scheduleColumns(prepayment ? window.tvPrepay : window.tvAmort),
                         window.MainConnection.regionalSettings());
@@ -429,7 +429,7 @@ void TestPrint::previewShowsEveryPage()
 {
     PrintFixture f;
     TfrmMain &window = f.showWithSchedule();
-    const ScheduleTitle title =
+    const report::ScheduleTitle title =
         ScheduleTitleOf(window.qMortgage, window.tvPrepay, window.scheduleColumns(window.tvPrepay),
                         window.MainConnection.regionalSettings());
     std::unique_ptr<QPrintPreviewDialog> dialog(PreviewSchedule(&window, window.tvPrepay, title, window.keptFiles()));
