@@ -8,6 +8,7 @@
 #include "LoanMath.h"
 #include "MoveSizeLoop.h"
 #include "Schedule.h"
+#include "Statements.h"
 #include "BrindlewwDBGrid.h"
 #include "Images16.h"
 #include "SchedulePages.h"
@@ -81,9 +82,9 @@ TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation dat
 
     // The store as the form describes it.
     MainConnection.setRegionalSettings(settings);
-    qMortgage.setSql(QStringLiteral("SELECT * FROM tblMortgage\nORDER BY NameSequence"));
-    qAmortization.setSql(QStringLiteral("SELECT * FROM tblAmortization\nWHERE MortgageID=:MortgageID"));
-    qMonth.setSql(QStringLiteral("SELECT * FROM tblMonth"));
+    qMortgage.setSql(store::mortgageListQuery());
+    qAmortization.setSql(store::scheduleQuery());
+    qMonth.setSql(store::monthQuery());
     dsMortgage.setDataSet(&qMortgage);
     dsAmortization.setDataSet(&qAmortization);
     dsMonth.setDataSet(&qMonth);
@@ -687,10 +688,8 @@ void TfrmMain::btnNewClick()
     qMortgage.completeEdit();
     const DateParts now = decodeDate(m_clock());
     const int sequence = NextNameSequence(qMortgage);
-    const std::string name = quotedText("Loan " + std::to_string(sequence));
-    MainCom.setCommandText(qt(formatStatement(
-        "INSERT INTO tblMortgage (NameSequence,MortgageName,StartYear,StartMonth) VALUES (%d,%s,%d,%d);",
-        {std::int64_t(sequence), name, std::int64_t(now.year), std::int64_t(now.month)})));
+    MainCom.setCommandText(
+        store::addMortgageStatement(sequence, QStringLiteral("Loan %1").arg(sequence), now.year, now.month));
     MainCom.execute();
     requeryMortgages();
     qMortgage.locate(u"NameSequence", qint64(qint32(sequence)));
@@ -904,8 +903,7 @@ void TfrmMain::replaceSchedule()
     if (qMortgage.state() == Query::State::Insert)
         qMortgage.post();
     const qint32 id = qint32(qMortgage.field(u"MortgageID").asInteger());
-    store::ExecuteSql(MainConnection,
-                      qt(formatStatement("DELETE FROM tblAmortization WHERE MortgageID=%d", {std::int64_t(id)})));
+    store::ExecuteSql(MainConnection, store::clearScheduleStatement(id));
 
     const ScheduleInputs inputs = report::ScheduleInputsOf(qMortgage);
     // A start that forms no date fails before any row is written.

@@ -2,7 +2,6 @@
 
 #include "FlagScope.h"
 
-#include "Connection.h"
 #include "ErrorHandler.h"
 #include "Field.h"
 #include "Query.h"
@@ -13,9 +12,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 
 #include <exception>
@@ -23,126 +19,6 @@
 using calvora::platform::guarded;
 using calvora::store::Query;
 using calvora::store::StoreError;
-
-namespace Frame {
-
-namespace {
-
-// One ring of a frame, inset from the edge: its top and left lines in one
-// colour, its bottom and right lines in another, on the sides given.
-void ring(QPainter &p, int w, int h, int inset, const QColor &topLeft, const QColor &bottomRight,
-          TSides sides)
-{
-    const int length = qMax(0, w - 2 * inset), height = qMax(0, h - 2 * inset);
-    if (sides & sdTop)
-        p.fillRect(inset, inset, length, 1, topLeft);
-    if (sides & sdLeft)
-        p.fillRect(inset, inset, 1, height, topLeft);
-    if (sides & sdBottom)
-        p.fillRect(inset, h - 1 - inset, length, 1, bottomRight);
-    if (sides & sdRight)
-        p.fillRect(w - 1 - inset, inset, 1, height, bottomRight);
-}
-
-struct Shades
-{
-    QColor highlight, light, shadow, darkShadow;
-};
-
-Shades shadesOf(const QColor &color)
-{
-    const QPalette system = QGuiApplication::palette();
-    if (color == system.color(QPalette::Active, QPalette::Base))
-        return {system.color(QPalette::Light), system.color(QPalette::Midlight), system.color(QPalette::Dark),
-                system.color(QPalette::Shadow)};
-    return {color.lighter(160), color.lighter(120), color.darker(160), color.darker(300)};
-}
-
-} // namespace
-
-void DrawFrame(QPainter &painter, int width, int height, TFrameStyle style, const QColor &color,
-               const QColor &frameColor, TSides sides, bool erase)
-{
-    if (erase) {
-        painter.fillRect(0, 0, width, 2, color);
-        painter.fillRect(0, height - 2, width, 2, color);
-        painter.fillRect(0, 0, 2, height, color);
-        painter.fillRect(width - 2, 0, 2, height, color);
-    }
-    const Shades s = style == fsFlat || style == fsFlatBold || style == fsNone ? Shades{} : shadesOf(color);
-    switch (style) {
-    case fsNone:
-        break;
-    case fsFlat:
-        ring(painter, width, height, 0, frameColor, frameColor, sides);
-        break;
-    case fsFlatBold:
-        ring(painter, width, height, 0, frameColor, frameColor, sides);
-        ring(painter, width, height, 1, frameColor, frameColor, sides);
-        break;
-    case fsGroove:
-        ring(painter, width, height, 0, s.shadow, s.highlight, sides);
-        ring(painter, width, height, 1, s.highlight, s.shadow, sides);
-        break;
-    case fsBump:
-        ring(painter, width, height, 0, s.highlight, s.shadow, sides);
-        ring(painter, width, height, 1, s.shadow, s.highlight, sides);
-        break;
-    case fsLowered:
-        ring(painter, width, height, 0, s.shadow, s.highlight, sides);
-        break;
-    case fsButtonDown:
-        ring(painter, width, height, 0, s.shadow, s.highlight, sides);
-        ring(painter, width, height, 1, s.darkShadow, s.light, sides);
-        break;
-    case fsRaised:
-        ring(painter, width, height, 0, s.highlight, s.shadow, sides);
-        break;
-    case fsButtonUp:
-        ring(painter, width, height, 0, s.light, s.darkShadow, sides);
-        ring(painter, width, height, 1, s.highlight, s.shadow, sides);
-        break;
-    case fsStatus:
-        ring(painter, width, height, 1, s.shadow, s.highlight, sides);
-        break;
-    case fsPopup:
-        ring(painter, width, height, 0, s.highlight, s.darkShadow, sides);
-        break;
-    }
-}
-
-} // namespace Frame
-
-namespace {
-
-
-
-// The table a query reads, from its SQL text (nullptr: none known).
-const calvora::store::TableDef *findTableOf(const Query &query)
-{
-    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\w+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = from.match(query.sql());
-    return match.hasMatch() ? calvora::store::findTable(match.captured(1)) : nullptr;
-}
-
-const calvora::store::TableDef &tableOf(const Query &query)
-{
-    const calvora::store::TableDef *table = findTableOf(query);
-    if (!table)
-        throw StoreError(
-            QStringLiteral("%1: no table is known to delete records from").arg(query.objectName()));
-    return *table;
-}
-
-// The column that tells a query's records apart (nullptr: none).
-const calvora::store::Field *keyFieldOf(const Query &query)
-{
-    const calvora::store::TableDef *table = findTableOf(query);
-    return table ? query.findField(QString::fromLatin1(table->keyColumn)) : nullptr;
-}
-
-} // namespace
 
 // The canvas the frame is drawn on: a widget over the whole grid, above its
 // cells, titles and scroll bars, that lets every mouse event through and
@@ -500,7 +376,7 @@ QVariant TBrindlewwDBGrid::RecordKey(int dataRow) const
     const Query *q = tableModel().query();
     if (!q || !q->isActive() || dataRow < 0 || dataRow >= q->viewRowCount())
         return {};
-    const calvora::store::Field *key = keyFieldOf(*q);
+    const calvora::store::Field *key = q->keyField();
     return key ? q->viewValue(dataRow, key->index()) : QVariant();
 }
 
@@ -704,7 +580,7 @@ void TBrindlewwDBGrid::DeleteSelectedRecords()
             MoveToDataRow(i);
             if (IsSelectedRecord()) {
                 const QVariant key = CurrentKey();
-                DeleteCurrentRecord();
+                q->deleteCurrent();
                 FSelected.removeAll(key);
                 lowestDeleted = i;
             }
@@ -713,36 +589,12 @@ void TBrindlewwDBGrid::DeleteSelectedRecords()
         failure = std::current_exception();
     }
     if (lowestDeleted >= 0) {
-        // The deleted records leave the rows; the record after the last one
-        // deleted becomes current.
+        // The list is read again, and the record after the last one deleted
+        // becomes current.
         q->requery();
         if (q->recordCount() > 0)
             q->moveTo(qMin(lowestDeleted, q->recordCount() - 1));
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-void TBrindlewwDBGrid::DeleteCurrentRecord()
-{
-    Query *q = tableModel().query();
-    const calvora::store::TableDef &table = tableOf(*q);
-    const QString tableName = QString::fromLatin1(table.name);
-    const QString keyColumn = QString::fromLatin1(table.keyColumn);
-    const QVariant key = CurrentKey();
-    if (!key.isValid())
-        throw StoreError(QStringLiteral("The %1 is not stored, so it cannot be deleted.")
-                             .arg(QString::fromLatin1(table.rowNoun)));
-    calvora::store::Connection &connection = q->connection();
-    const calvora::store::ConnectionUse use(connection);
-    QSqlQuery statement(connection.database());
-    if (!statement.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tableName, keyColumn)))
-        throw connection.failure(
-            QStringLiteral("Could not delete the %1").arg(QString::fromLatin1(table.rowNoun)),
-            statement.lastError());
-    statement.addBindValue(key);
-    if (!statement.exec())
-        throw connection.failure(
-            QStringLiteral("Could not delete the %1").arg(QString::fromLatin1(table.rowNoun)),
-            statement.lastError());
 }

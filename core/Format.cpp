@@ -1,7 +1,5 @@
 #include "Format.h"
 
-#include "Errors.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <locale.h>
+#include <vector>
 
 namespace calvora {
 
@@ -393,11 +392,6 @@ locale_t cNumericLocale()
     return locale;
 }
 
-[[noreturn]] void throwStatementError(std::string_view format)
-{
-    throw ConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
-}
-
 } // namespace
 
 std::string formatMoney(Currency value, const RegionalSettings &settings)
@@ -722,48 +716,6 @@ std::string formatDate(std::string_view pattern, DateTime date, const RegionalSe
             ++i;
         }
     }
-    return out;
-}
-
-std::string formatStatement(std::string_view format, const std::vector<StatementArg> &args)
-{
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c != '%') {
-            out += c;
-            continue;
-        }
-        if (++i >= format.size())
-            throwStatementError(format);
-        const char kind = format[i];
-        if (kind == '%') {
-            out += '%';
-        } else if (kind == 'd' || kind == 'D') {
-            if (next >= args.size() || !std::holds_alternative<std::int64_t>(args[next]))
-                throwStatementError(format);
-            out += std::to_string(std::get<std::int64_t>(args[next++]));
-        } else if (kind == 's' || kind == 'S') {
-            if (next >= args.size() || !std::holds_alternative<std::string>(args[next]))
-                throwStatementError(format);
-            out += std::get<std::string>(args[next++]);
-        } else {
-            throwStatementError(format);
-        }
-    }
-    return out;
-}
-
-std::string quotedText(std::string_view text)
-{
-    std::string out = "'";
-    for (const char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    out += '\'';
     return out;
 }
 

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace calvora {
 
@@ -51,15 +49,6 @@ std::string formatMoneyPattern(std::string_view pattern, Currency value, const R
 // A date pattern: "d", "dd", "m", "mm", "mmm" (short month name), "yy",
 // "yyyy"; quoted texts and other characters literal. "mmm yyyy" gives "Jan 2025".
 std::string formatDate(std::string_view pattern, DateTime date, const RegionalSettings &settings);
-
-// Statement formatting: "%d" takes a signed integer in decimal without
-// grouping, "%s" a text unchanged, "%%" a percent sign. A placeholder without
-// a matching argument throws ConvertError.
-using StatementArg = std::variant<std::int64_t, std::string>;
-std::string formatStatement(std::string_view format, const std::vector<StatementArg> &args);
-
-// Encloses a text in single quotes, doubling any quote inside.
-std::string quotedText(std::string_view text);
 
 // Reading numbers typed by a person. Leading and trailing blanks are allowed;
 // otherwise only an optional sign, digits and one decimal separator (and for

@@ -2,8 +2,8 @@
 
 #include "Command.h"
 #include "Connection.h"
-#include "Format.h"
 #include "Schema.h"
+#include "Statements.h"
 #include "StoreError.h"
 #include "Transaction.h"
 
@@ -39,10 +39,8 @@ DeletedMortgage DeletedMortgage::remove(Command &command, qint64 mortgageId)
     Transaction transaction(connection);
     deleted.m_mortgage = read(connection, mortgageTable(), mortgageId);
     deleted.m_schedule = read(connection, amortizationTable(), mortgageId);
-    for (const char *statement : {"DELETE FROM tblAmortization WHERE MortgageID=%d;",
-                                  "DELETE FROM tblMortgage WHERE MortgageID=%d;"}) {
-        command.setCommandText(
-            QString::fromStdString(formatStatement(statement, {std::int64_t(mortgageId)})));
+    for (const QString &statement : {deleteScheduleStatement(mortgageId), deleteMortgageStatement(mortgageId)}) {
+        command.setCommandText(statement);
         command.execute();
     }
     transaction.commit();

@@ -2,109 +2,16 @@
 
 #include "Connection.h"
 #include "DataSource.h"
-#include "DateTime.h"
+#include "FileValues.h"
 #include "StoreError.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <cmath>
-#include <limits>
 
 namespace calvora::store {
 
 namespace {
 
-bool isWholeNumber(const QVariant &stored)
-{
-    switch (stored.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The value of a column as the file holds it, in the form the query keeps.
-// Only a value that reads back exactly as it is stored is taken; anything
-// else is kept as a foreign value, so it is never read as another value and
-// a record is stored against exactly what the file holds.
-QVariant fromFile(const QVariant &stored, FieldType type, bool &foreignFound)
-{
-    // Every way out below that keeps the value as stored sets foreignFound.
-    auto foreign = [&](const QVariant &value, const QString &reason) {
-        foreignFound = true;
-        return QVariant::fromValue(ForeignValue{value, reason});
-    };
-    if (stored.isNull())
-        return {};
-    switch (type) {
-    case FieldType::AutoInc:
-    case FieldType::Integer:
-    case FieldType::SmallInt: {
-        if (stored.typeId() == QMetaType::ULongLong || !isWholeNumber(stored))
-            return foreign(stored, QStringLiteral("is not a whole number"));
-        const qint64 value = stored.toLongLong();
-        const qint64 low = type == FieldType::SmallInt ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
-        const qint64 high = type == FieldType::SmallInt ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
-        if (value < low || value > high)
-            return foreign(stored, QStringLiteral("lies outside the column's range of %1 to %2").arg(low).arg(high));
-        return value;
-    }
-    case FieldType::Money: {
-        if (isWholeNumber(stored) && stored.typeId() != QMetaType::ULongLong)
-            return stored.toLongLong();
-        if (stored.typeId() == QMetaType::Double) {
-            // A whole count written as a real number is that count.
-            const double count = stored.toDouble();
-            if (std::isfinite(count) && count == std::trunc(count) && count >= -9.2233720368547758e18 &&
-                count < 9.2233720368547758e18)
-                return qint64(count);
-            if (std::isfinite(count) && std::fabs(count) < 9.2233720368547758e18)
-                return foreign(stored, QStringLiteral("is not a whole count of ten-thousandths (an amount has at most four decimals)"));
-            return foreign(stored, QStringLiteral("lies outside the range of amounts"));
-        }
-        return foreign(stored, QStringLiteral("is not an amount"));
-    }
-    case FieldType::Double:
-        if (isWholeNumber(stored) || (stored.typeId() == QMetaType::Double && std::isfinite(stored.toDouble())))
-            return stored.toDouble();
-        return foreign(stored, QStringLiteral("is not a number"));
-    case FieldType::Date: {
-        if (stored.typeId() == QMetaType::QString) {
-            DateTime date = 0;
-            const std::string text = stored.toString().toStdString();
-            if (fromIsoDate(text, date) && toIsoDate(date) == text)
-                return date;
-        }
-        return foreign(stored, QStringLiteral("is not a date written as YYYY-MM-DD"));
-    }
-    case FieldType::Text:
-        if (stored.typeId() == QMetaType::QString)
-            return stored.toString();
-        if (isWholeNumber(stored) || stored.typeId() == QMetaType::Double)
-            return foreign(stored, QStringLiteral("is a number, not a text"));
-        return foreign(stored, QStringLiteral("is not a text"));
-    }
-    return {};
-}
-
-QVariant toFile(const QVariant &value, FieldType type)
-{
-    if (Field::isForeign(value))
-        return value.value<ForeignValue>().stored;
-    if (!value.isValid())
-        return QVariant(QMetaType(type == FieldType::Text ? QMetaType::QString : QMetaType::LongLong));
-    if (type == FieldType::Date)
-        return QString::fromStdString(toIsoDate(value.toDouble()));
-    return value;
-}
-
+// The table a query's text reads: the name after FROM.
 QString tableNameOf(const QString &sql)
 {
     static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\w+)"),
@@ -135,28 +42,30 @@ bool sameValue(const QVariant &stored, const QVariant &wanted, FieldType type)
 } // namespace
 
 Query::Query(Connection &connection, QString objectName)
-    : m_connection(connection), m_objectName(std::move(objectName))
+    : m_connection(connection), m_objectName(std::move(objectName)), m_writer(connection)
 {
 }
 
 Query::~Query()
 {
-    m_insertStatement.reset();
+    m_writer.reset();
     for (DataSource *source : m_sources)
         source->m_query = nullptr;
     if (m_holdsConnection)
         m_connection.release();
 }
 
-void Query::setSql(const QString &sql)
+void Query::setSql(const QString &sql) { setSql(QueryText{findTable(tableNameOf(sql)), sql}); }
+
+void Query::setSql(const QueryText &text)
 {
     if (isActive())
         throw StoreError(QStringLiteral("%1: cannot change the query while it is open").arg(m_objectName));
-    const QString tableName = tableNameOf(sql);
-    const TableDef *table = findTable(tableName);
+    const TableDef *table = text.table;
     if (!table)
-        throw StoreError(QStringLiteral("%1: no table %2 is known to the program").arg(m_objectName, tableName));
-    m_sql = sql;
+        throw StoreError(
+            QStringLiteral("%1: no table %2 is known to the program").arg(m_objectName, tableNameOf(text.sql)));
+    m_sql = text.sql;
     if (table != m_table) {
         m_table = table;
         m_fields.clear();
@@ -165,6 +74,7 @@ void Query::setSql(const QString &sql)
                                                        column.type, column.asMoney, column.size, false));
         for (const auto &[column, before] : m_calculated)
             addCalculatedField(column, before.isEmpty() ? nullptr : before.toLatin1().constData());
+        m_keyField = findField(QString::fromLatin1(table->keyColumn));
     }
 }
 
@@ -193,14 +103,8 @@ void Query::addCalculatedField(const ColumnDef &column, const char *before)
 
 void Query::setParameter(const QString &name, const QVariant &value) { m_parameters[name] = value; }
 
-Field *Query::findField(QStringView name) const
-{
-    for (const auto &field : m_fields) {
-        if (name.compare(field->name(), Qt::CaseInsensitive) == 0)
-            return field.get();
-    }
-    return nullptr;
-}
+Field *Query::findField(QStringView name) const { return findFieldIn(m_fields, name); }
+
 
 Field &Query::field(QStringView name) const
 {
@@ -217,86 +121,11 @@ void Query::checkActive() const
         throw StoreError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_objectName));
 }
 
-void Query::fetch(std::vector<std::vector<QVariant>> &rows)
+void Query::fetch(std::vector<Row> &rows)
 {
     bool foreignFound = false;
-    fetch(rows, m_sql, m_parameters, &foreignFound);
-    m_foreignValues = foreignFound ? foreignValuesIn(rows) : QStringList();
-}
-
-void Query::fetch(std::vector<std::vector<QVariant>> &rows, const QString &text,
-                  const std::map<QString, QVariant> &parameters, bool *foreignFound) const
-{
-    const QString tableName = QString::fromLatin1(m_table->name);
-    const QString path = m_connection.databasePath();
-    QSqlQuery sql(m_connection.database());
-    sql.setForwardOnly(true);
-    if (!sql.prepare(text))
-        throw m_connection.failure(QStringLiteral("Could not read %1 from %2").arg(tableName, path), sql.lastError());
-    for (const auto &[name, value] : parameters)
-        sql.bindValue(QLatin1Char(':') + name, value);
-    if (!sql.exec())
-        throw m_connection.failure(QStringLiteral("Could not read %1 from %2").arg(tableName, path), sql.lastError());
-
-    // Every column the program knows must be in the file; extra ones are left alone.
-    const QSqlRecord record = sql.record();
-    std::vector<int> source(m_fields.size(), -1);
-    for (const auto &field : m_fields) {
-        if (field->isCalculated())
-            continue;
-        const int at = record.indexOf(field->name());
-        if (at < 0)
-            throw StoreError(QStringLiteral("The table %1 in %2 has no column %3; the file does not fit this program.")
-                                 .arg(tableName, path, field->name()));
-        source[field->index()] = at;
-    }
-
-    rows.clear();
-    const int width = int(m_fields.size());
-    bool foreign = false;
-    while (sql.next()) {
-        std::vector<QVariant> row(width);
-        for (int i = 0; i < width; ++i) {
-            if (source[i] >= 0)
-                row[i] = fromFile(sql.value(source[i]), m_fields[i]->type(), foreign);
-        }
-        rows.push_back(std::move(row));
-    }
-    if (sql.lastError().isValid())
-        throw m_connection.failure(QStringLiteral("Could not read %1 from %2").arg(tableName, path), sql.lastError());
-    if (foreignFound)
-        *foreignFound = foreign;
-}
-
-QString Query::rowName(const std::vector<QVariant> &row) const
-{
-    const QString noun = QString::fromLatin1(m_table->rowNoun);
-    if (m_table->nameColumn) {
-        if (const Field *name = findField(QString::fromLatin1(m_table->nameColumn))) {
-            const QVariant &value = row[name->index()];
-            return QStringLiteral("%1 \"%2\"").arg(noun, name->defaultText(value, true));
-        }
-    }
-    const Field *key = findField(QString::fromLatin1(m_table->keyColumn));
-    return key ? QStringLiteral("%1 with %2 %3").arg(noun, key->name(), key->defaultText(row[key->index()], true))
-               : noun;
-}
-
-QStringList Query::foreignValuesIn(const std::vector<std::vector<QVariant>> &rows) const
-{
-    QStringList found;
-    for (const auto &row : rows) {
-        for (const auto &field : m_fields) {
-            const QVariant &value = row[field->index()];
-            if (!Field::isForeign(value))
-                continue;
-            const ForeignValue stored = value.value<ForeignValue>();
-            found << QStringLiteral("%1, column %2 of the %3: '%4' %5.")
-                         .arg(QString::fromLatin1(m_table->name), field->name(), rowName(row),
-                              stored.stored.toString(), stored.reason);
-        }
-    }
-    return found;
+    readRows(m_connection, *m_table, m_fields, m_sql, m_parameters, rows, foreignFound);
+    m_foreignValues = foreignFound ? foreignValueTexts(*m_table, m_fields, rows) : QStringList();
 }
 
 void Query::calculateRow(int row)
@@ -337,7 +166,6 @@ void Query::open()
     }
     m_current = m_rows.empty() ? -1 : 0;
     m_eof = m_rows.empty();
-    m_modified = false;
     m_state = State::Browse;
     notify(&DataLink::activeChanged);
     notify(&DataLink::dataSetChanged);
@@ -350,12 +178,8 @@ void Query::close()
     if (!isActive())
         return;
     // A pending edit is dropped, not stored.
-    m_insertStatement.reset();
-    m_insertColumns.clear();
-    m_conflict = Conflict::None;
-    m_buffer.clear();
-    m_changed.clear();
-    m_modified = false;
+    m_writer.reset();
+    endEdit();
     m_rows.clear();
     m_current = -1;
     m_eof = true;
@@ -372,7 +196,7 @@ void Query::requery()
 {
     checkActive();
     checkBrowseMode();
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<Row> rows;
     fetch(rows);
     m_rows = std::move(rows);
     for (int i = 0; i < int(m_rows.size()); ++i)
@@ -395,21 +219,21 @@ void Query::checkBrowseMode()
 {
     if (!isEditing())
         return;
-    if (m_conflict != Conflict::None) {
+    if (m_conflict != RecordWriter::Refusal::None) {
         // The person was told the changes could not be stored: they are
         // dropped, a row another program deleted leaves the rows, and a row
         // it changed is read again.
-        const Conflict conflict = m_conflict;
+        const RecordWriter::Refusal conflict = m_conflict;
         const int row = m_current;
         cancel();
-        if (conflict == Conflict::Deleted && row >= 0 && row < int(m_rows.size())) {
+        if (conflict == RecordWriter::Refusal::Deleted && row >= 0 && row < int(m_rows.size())) {
             m_rows.erase(m_rows.begin() + row);
             if (m_current >= int(m_rows.size()))
                 m_current = int(m_rows.size()) - 1;
             m_eof = m_rows.empty();
             notify(&DataLink::dataSetChanged);
         }
-        if (conflict == Conflict::Changed) {
+        if (conflict == RecordWriter::Refusal::Changed) {
             try {
                 refreshRow(row);
             } catch (const Error &) {
@@ -420,7 +244,7 @@ void Query::checkBrowseMode()
         return;
     }
     notify(&DataLink::updateData);
-    if (m_modified)
+    if (m_edit.isModified())
         postRecord();
     else
         cancel();
@@ -496,9 +320,7 @@ void Query::edit()
         insertRow(0);
         return;
     }
-    m_buffer = m_rows[m_current];
-    m_changed.assign(m_fields.size(), false);
-    m_modified = false;
+    m_edit.start(m_rows[m_current]);
     setState(State::Edit);
 }
 
@@ -518,12 +340,10 @@ void Query::append()
 
 void Query::insertRow(int at)
 {
-    m_rows.insert(m_rows.begin() + at, std::vector<QVariant>(m_fields.size()));
+    m_rows.insert(m_rows.begin() + at, Row(m_fields.size()));
     m_current = at;
     m_eof = false;
-    m_buffer = m_rows[at];
-    m_changed.assign(m_fields.size(), false);
-    m_modified = false;
+    m_edit.start(m_rows[at]);
     m_state = State::Insert;
     notify(&DataLink::dataSetChanged);
     notify(&DataLink::editingChanged);
@@ -542,153 +362,77 @@ void Query::post()
 void Query::postRecord()
 {
     storeRecord();
-    m_conflict = Conflict::None;
-    m_rows[m_current] = m_buffer;
+    m_rows[m_current] = m_edit.values();
     calculateRow(m_current);
-    m_buffer.clear();
-    m_changed.clear();
-    m_modified = false;
+    endEdit();
     setState(State::Browse);
     notify(&DataLink::dataSetChanged);
 }
 
 void Query::storeRecord()
 {
-    const QString tableName = QString::fromLatin1(m_table->name);
-    const Field *key = findField(QString::fromLatin1(m_table->keyColumn));
-
-    // The columns written: every column with a value for a new record, the
-    // changed ones for a stored one.
-    std::vector<int> written;
-    for (const auto &field : m_fields) {
-        if (field->isCalculated() || field->type() == FieldType::AutoInc)
-            continue;
-        const int at = field->index();
-        if (m_state == State::Insert ? m_buffer[at].isValid() : bool(m_changed[at]))
-            written.push_back(at);
-    }
-
     if (m_state == State::Insert) {
-        // Records added one after another have the same columns: the
-        // statement is prepared once for all of them.
-        if (!m_insertStatement || m_insertColumns != written) {
-            QStringList columns;
-            for (int at : written)
-                columns << m_fields[at]->name();
-            const QString text =
-                columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tableName)
-                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(tableName, columns.join(QLatin1Char(',')),
-                                             QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-            m_insertStatement = std::make_unique<QSqlQuery>(m_connection.database());
-            m_insertColumns.clear();
-            if (!m_insertStatement->prepare(text))
-                throw m_connection.failure(QStringLiteral("Could not add the record to %1").arg(tableName), m_insertStatement->lastError());
-            m_insertColumns = written;
-        }
-        QSqlQuery &insert = *m_insertStatement;
-        for (int i = 0; i < int(written.size()); ++i)
-            insert.bindValue(i, toFile(m_buffer[written[i]], m_fields[written[i]]->type()));
-        const bool stored = insert.exec();
-        const QSqlError failure = insert.lastError();
-        const QVariant id = insert.lastInsertId();
-        insert.finish();
-        if (!stored)
-            throw m_connection.failure(QStringLiteral("Could not add the record to %1").arg(tableName), failure);
-        if (key && key->type() == FieldType::AutoInc)
-            m_buffer[key->index()] = id.toLongLong();
+        // The file gives an auto number key.
+        const qint64 rowId = m_writer.insert(*m_table, m_fields, m_edit);
+        if (m_keyField && m_keyField->type() == FieldType::AutoInc)
+            m_edit.set(m_keyField->index(), rowId);
         return;
     }
-
-    if (written.empty())
+    const Row &read = m_rows[m_current];
+    const RecordWriter::Refusal refusal = m_writer.update(*m_table, m_fields, m_edit, read);
+    if (refusal == RecordWriter::Refusal::None)
         return;
+    m_conflict = refusal;
+    throw RecordWriter::refusalError(refusal, *m_table, rowName(*m_table, m_fields, read));
+}
+
+void Query::endEdit()
+{
+    m_edit.reset();
+    m_conflict = RecordWriter::Refusal::None;
+}
+
+void Query::deleteCurrent()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        // A new record is not in the file.
+        cancel();
+        return;
+    }
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        throw StoreError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_objectName));
+    const Field *key = keyField();
     if (!key)
-        throw StoreError(QStringLiteral("%1 has no key to store a record by").arg(tableName));
-
-    // The row is changed only if it still holds what this program read, in
-    // every stored column, and it must be the only such row: otherwise
-    // nothing is stored.
-    const std::vector<QVariant> &original = m_rows[m_current];
-    QStringList assignments;
-    QStringList conditions;
-    for (int at : written)
-        assignments << m_fields[at]->name() + QStringLiteral("=?");
-    for (const auto &field : m_fields) {
-        if (!field->isCalculated())
-            conditions << field->name() + QStringLiteral(" IS ?");
+        throw StoreError(
+            QStringLiteral("%1 has no key to delete a record by").arg(QString::fromLatin1(m_table->name)));
+    const QVariant &value = m_rows[m_current][key->index()];
+    if (!value.isValid())
+        throw StoreError(QStringLiteral("The %1 is not stored, so it cannot be deleted.")
+                             .arg(QString::fromLatin1(m_table->rowNoun)));
+    m_writer.remove(*m_table, *key, value);
+    if (m_state == State::Edit) {
+        endEdit();
+        setState(State::Browse);
     }
-    const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                             .arg(tableName, assignments.join(QLatin1Char(',')), conditions.join(QStringLiteral(" AND ")));
-    QSqlDatabase db = m_connection.database();
-    QSqlQuery sql(db);
-    auto run = [&](const QString &statement) {
-        if (!sql.exec(statement))
-            throw m_connection.failure(QStringLiteral("Could not store the record in %1").arg(tableName), sql.lastError());
-    };
-    run(QStringLiteral("SAVEPOINT calvora_store"));
-    int changedRows = 0;
-    try {
-        if (!sql.prepare(text))
-            throw m_connection.failure(QStringLiteral("Could not store the record in %1").arg(tableName), sql.lastError());
-        int bound = 0;
-        for (int at : written)
-            sql.bindValue(bound++, toFile(m_buffer[at], m_fields[at]->type()));
-        for (const auto &field : m_fields) {
-            if (!field->isCalculated())
-                sql.bindValue(bound++, toFile(original[field->index()], field->type()));
-        }
-        if (!sql.exec())
-            throw m_connection.failure(QStringLiteral("Could not store the record in %1").arg(tableName), sql.lastError());
-        changedRows = sql.numRowsAffected();
-        sql.finish();
-        if (changedRows == 1) {
-            run(QStringLiteral("RELEASE calvora_store"));
-            return;
-        }
-    } catch (...) {
-        QSqlQuery undo(db);
-        undo.exec(QStringLiteral("ROLLBACK TO calvora_store"));
-        undo.exec(QStringLiteral("RELEASE calvora_store"));
-        throw;
-    }
-    run(QStringLiteral("ROLLBACK TO calvora_store"));
-    run(QStringLiteral("RELEASE calvora_store"));
-
-    // Nothing was stored: say why.
-    QSqlQuery count(db);
-    count.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS ?").arg(tableName, key->name()));
-    count.addBindValue(toFile(original[key->index()], key->type()));
-    const int withKey = count.exec() && count.next() ? count.value(0).toInt() : -1;
-    const QString name = rowName(original);
-    if (changedRows > 1 || withKey > 1) {
-        m_conflict = Conflict::NotUnique;
-        throw StoreError(QStringLiteral("The %1 is held in more than one row of %2 (the table has lost its key), "
-                                        "so your changes were not stored: they would change every one of them. "
-                                        "Repair the file with a database tool.")
-                             .arg(name, tableName));
-    }
-    if (withKey == 0) {
-        m_conflict = Conflict::Deleted;
-        throw StoreError(QStringLiteral("The %1 was deleted by another program, so your changes were not stored. "
-                                        "Moving to another %2 drops them.")
-                             .arg(name, QString::fromLatin1(m_table->rowNoun)));
-    }
-    m_conflict = Conflict::Changed;
-    throw StoreError(QStringLiteral("The %1 was changed by another program after this one read it, so your changes "
-                                    "were not stored. They stay on screen; moving to another %2 drops them and "
-                                    "reads the %2 again.")
-                         .arg(name, QString::fromLatin1(m_table->rowNoun)));
+    m_rows.erase(m_rows.begin() + m_current);
+    if (m_current >= int(m_rows.size()))
+        m_current = int(m_rows.size()) - 1;
+    m_eof = m_rows.empty();
+    notify(&DataLink::dataSetChanged);
+    doAfterScroll();
 }
 
 void Query::refreshRow(int row)
 {
-    const Field *key = findField(QString::fromLatin1(m_table->keyColumn));
+    const Field *key = keyField();
     if (!key || row < 0 || row >= int(m_rows.size()))
         return;
-    std::vector<std::vector<QVariant>> found;
-    fetch(found,
-          QStringLiteral("SELECT * FROM %1 WHERE %2 IS :key").arg(QString::fromLatin1(m_table->name), key->name()),
-          {{QStringLiteral("key"), toFile(m_rows[row][key->index()], key->type())}});
+    std::vector<Row> found;
+    bool foreignFound = false;
+    readRows(m_connection, *m_table, m_fields,
+             QStringLiteral("SELECT * FROM %1 WHERE %2 IS :key").arg(QString::fromLatin1(m_table->name), key->name()),
+             {{QStringLiteral("key"), toFile(m_rows[row][key->index()], key->type())}}, found, foreignFound);
     if (found.size() != 1)
         return;
     m_rows[row] = std::move(found.front());
@@ -705,10 +449,7 @@ void Query::cancel()
             m_current = int(m_rows.size()) - 1;
         m_eof = m_rows.empty();
     }
-    m_buffer.clear();
-    m_changed.clear();
-    m_modified = false;
-    m_conflict = Conflict::None;
+    endEdit();
     setState(State::Browse);
     notify(&DataLink::dataSetChanged);
 }
@@ -727,7 +468,7 @@ const QVariant &Query::currentValue(int fieldIndex) const
     if (m_readRow >= 0)
         return m_rows[m_readRow][fieldIndex];
     if (isEditing())
-        return m_buffer[fieldIndex];
+        return m_edit[fieldIndex];
     if (m_current < 0 || m_current >= int(m_rows.size()))
         return null;
     return m_rows[m_current][fieldIndex];
@@ -749,18 +490,13 @@ void Query::setCurrentValue(Field &field, const QVariant &value)
         throw StoreError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
     // A value whose consequences cannot be computed (an onChange handler
     // that fails) is refused whole: the record goes back to what it was.
-    std::vector<QVariant> bufferBefore;
-    std::vector<bool> changedBefore;
-    const bool modifiedBefore = m_modified;
-    if (field.onChange) {
-        bufferBefore = m_buffer;
-        changedBefore = m_changed;
-    }
-    m_buffer[field.index()] = value;
-    if (!field.isCalculated()) {
-        m_changed[field.index()] = true;
-        m_modified = true;
-    }
+    EditBuffer before;
+    if (field.onChange)
+        before = m_edit;
+    if (field.isCalculated())
+        m_edit.set(field.index(), value);
+    else
+        m_edit.write(field.index(), value);
     if (field.onChange) {
         try {
             field.onChange(field);
@@ -768,13 +504,11 @@ void Query::setCurrentValue(Field &field, const QVariant &value)
             // Columns the handler wrote show their old values again; the
             // control that handed in the refused value keeps its text.
             std::vector<const Field *> rewritten;
-            for (std::size_t i = 0; i < m_buffer.size(); ++i) {
-                if (int(i) != field.index() && m_buffer[i] != bufferBefore[i])
+            for (int i = 0; i < int(m_fields.size()); ++i) {
+                if (i != field.index() && m_edit[i] != before[i])
                     rewritten.push_back(m_fields[i].get());
             }
-            m_buffer = std::move(bufferBefore);
-            m_changed = std::move(changedBefore);
-            m_modified = modifiedBefore;
+            m_edit = std::move(before);
             for (const Field *other : rewritten)
                 notifyRecordChanged(other);
             throw;
@@ -786,7 +520,7 @@ void Query::setCurrentValue(Field &field, const QVariant &value)
 QVariant Query::viewValue(int row, int fieldIndex) const
 {
     if (row == m_current && isEditing())
-        return m_buffer[fieldIndex];
+        return m_edit[fieldIndex];
     return m_rows.at(row).at(fieldIndex);
 }
 
@@ -842,9 +576,7 @@ Query::RecordSnapshot Query::saveRecord() const
     snapshot.rowCount = m_rows.size();
     if (m_current >= 0 && m_current < int(m_rows.size()))
         snapshot.row = m_rows[m_current];
-    snapshot.buffer = m_buffer;
-    snapshot.changed = m_changed;
-    snapshot.modified = m_modified;
+    snapshot.buffer = m_edit;
     return snapshot;
 }
 
@@ -855,9 +587,7 @@ void Query::restoreRecord(const RecordSnapshot &snapshot)
         throw StoreError(QStringLiteral("%1: the record cannot be put back, the rows have changed").arg(m_objectName));
     if (m_current >= 0)
         m_rows[m_current] = snapshot.row;
-    m_buffer = snapshot.buffer;
-    m_changed = snapshot.changed;
-    m_modified = snapshot.modified;
+    m_edit = snapshot.buffer;
     m_state = snapshot.state;
     if (m_current >= 0)
         calculateRow(m_current);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EditBuffer.h"
 #include "Field.h"
+#include "RecordWriter.h"
 #include "Schema.h"
+#include "Statements.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-class QSqlQuery;
-
 namespace calvora::store {
 
 class Connection;
@@ -22,7 +23,8 @@ class DataLink;
 
 // A query over one table of the database file: a snapshot of its rows (read in
 // full when opened or re-read), a current row and a state. Changes are made in
-// memory; a stored record is written back to its row at once.
+// memory; a stored record is written back to its row at once. Rows are read
+// with the rules of FileValues and written by the query's RecordWriter.
 class Query
 {
 public:
@@ -37,9 +39,13 @@ public:
     Connection &connection() const { return m_connection; }
 
     // "SELECT * FROM <table>" with an optional WHERE and ORDER BY; the table
-    // named after FROM gives the columns and the row that a record stores into.
+    // gives the columns and the row that a record stores into: the one the
+    // text names, or the one named with it.
     void setSql(const QString &sql);
+    void setSql(const QueryText &text);
     const QString &sql() const { return m_sql; }
+    // The table the records are stored into (nullptr: no text yet).
+    const TableDef *table() const { return m_table; }
     // A named parameter of the text (":MortgageID").
     void setParameter(const QString &name, const QVariant &value);
     // A column computed for each row read by onCalcFields, not stored. It is
@@ -68,11 +74,17 @@ public:
     void append();
     void post();
     void cancel();
+    // Deletes the current record's row from the file, with the rows of
+    // another table that belong to it (a mortgage's schedule rows), all or
+    // nothing; a pending change of it is dropped, and a new record not yet
+    // stored is only dropped. The row leaves the rows, the one after it (or
+    // the last) becomes current and afterScroll runs.
+    void deleteCurrent();
 
     State state() const { return m_state; }
     bool isActive() const { return m_state != State::Inactive; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_edit.isModified(); }
     // Rows held, without a new record that is not stored yet.
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
@@ -84,6 +96,8 @@ public:
     Field *findField(QStringView name) const;
     // The column of that name; throws when the query has none.
     Field &field(QStringView name) const;
+    // The column that tells the rows apart (nullptr: the table has none).
+    Field *keyField() const { return m_keyField; }
 
     // Rows as views show them: the stored rows, and a new record being
     // inserted at its position.
@@ -121,9 +135,7 @@ public:
         int current = -1;
         std::size_t rowCount = 0;
         std::vector<QVariant> row;
-        std::vector<QVariant> buffer;
-        std::vector<bool> changed;
-        bool modified = false;
+        EditBuffer buffer;
     };
     RecordSnapshot saveRecord() const;
     void restoreRecord(const RecordSnapshot &snapshot);
@@ -164,12 +176,8 @@ private:
     void setCurrentValue(Field &field, const QVariant &value);
     void checkActive() const;
     void checkBrowseMode();
-    void fetch(std::vector<std::vector<QVariant>> &rows);
-    void fetch(std::vector<std::vector<QVariant>> &rows, const QString &text,
-               const std::map<QString, QVariant> &parameters, bool *foreignFound = nullptr) const;
-    QStringList foreignValuesIn(const std::vector<std::vector<QVariant>> &rows) const;
-    // How messages name a row ("mortgage \"Loan 1\"").
-    QString rowName(const std::vector<QVariant> &row) const;
+    // Reads the rows of the query's text and notes the values that do not fit.
+    void fetch(std::vector<Row> &rows);
     void calculateRow(int row);
     void doAfterScroll();
     void insertRow(int at);
@@ -179,6 +187,9 @@ private:
     // Stores the edited record and returns to browse state; the controls'
     // pending text has been taken already.
     void postRecord();
+    // Ends the editing of the current record: its changes and a refusal to
+    // store them are forgotten.
+    void endEdit();
     void setState(State state);
 
     void addDataSource(DataSource *source);
@@ -194,26 +205,21 @@ private:
     std::map<QString, QVariant> m_parameters;
     std::vector<std::pair<ColumnDef, QString>> m_calculated; // column, placed before
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<std::vector<QVariant>> m_rows;
-    std::vector<QVariant> m_buffer; // the current record while being edited
-    std::vector<bool> m_changed;
+    Field *m_keyField = nullptr;
+    std::vector<Row> m_rows;
+    EditBuffer m_edit; // the current record while being edited
     int m_current = -1;
     int m_readRow = -1; // a row read in place of the current one (calculated fields, views)
     bool m_eof = true;
-    bool m_modified = false;
     bool m_calculating = false;
     State m_state = State::Inactive;
     int m_disableCount = 0;
     std::vector<DataSource *> m_sources;
     bool m_holdsConnection = false;
-    // The last INSERT prepared, kept for the next record with the same columns.
-    std::unique_ptr<QSqlQuery> m_insertStatement;
-    std::vector<int> m_insertColumns;
+    RecordWriter m_writer;
     QStringList m_foreignValues;
-    // Why the last store of the edited record was refused: its row was
-    // changed or deleted by another program, or is not the only one.
-    enum class Conflict { None, Changed, Deleted, NotUnique };
-    Conflict m_conflict = Conflict::None;
+    // Why the last store of the edited record was refused.
+    RecordWriter::Refusal m_conflict = RecordWriter::Refusal::None;
 };
 
 } // namespace calvora::store

@@ -73,7 +73,8 @@ constexpr std::array<ColumnDef, 2> kMonthColumns{{
     {"MonthName", Text, false, 50},
 }};
 
-const TableDef kMortgage{"tblMortgage", "MortgageID", kMortgageColumns, "MortgageName", "mortgage"};
+const TableDef kMortgage{"tblMortgage", "MortgageID",      kMortgageColumns, "MortgageName",
+                         "mortgage",    "tblAmortization", "MortgageID"};
 const TableDef kAmortization{"tblAmortization", "AmortID", kAmortizationColumns, nullptr, "schedule row"};
 const TableDef kMonth{"tblMonth", "MonthID", kMonthColumns, "MonthName", "month"};
 

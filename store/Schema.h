@@ -37,6 +37,11 @@ struct TableDef
     // is called; without a name column a row is named by its key.
     const char *nameColumn = nullptr;
     const char *rowNoun = "row";
+    // The rows of another table that belong to a row of this one, found by
+    // its key in a column of theirs (a mortgage's schedule rows): deleting
+    // the row deletes them with it.
+    const char *ownedTable = nullptr;
+    const char *ownedByColumn = nullptr;
 };
 
 // The three tables of the database file, their columns in the order the

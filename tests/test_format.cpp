@@ -1,7 +1,6 @@
-// Texts of money, numbers and dates in given regional settings, statement
-// texts, and the reading of numbers a person types.
+// Texts of money, numbers and dates in given regional settings, and the
+// reading of numbers a person types.
 
-#include "Errors.h"
 #include "Format.h"
 #include "RegionalSettings.h"
 
@@ -93,12 +92,6 @@ private slots:
     void formatMoneyPattern();
     void formatDate_data();
     void formatDate();
-    void formatStatement_data();
-    void formatStatement();
-    void formatStatementRejects_data();
-    void formatStatementRejects();
-    void quotedText_data();
-    void quotedText();
     void parseCurrency_data();
     void parseCurrency();
     void parseDouble_data();
@@ -435,100 +428,6 @@ void TestFormat::formatDate()
     QFETCH(double, date);
     QFETCH(QString, expected);
     QCOMPARE(text(calvora::formatDate(pattern.toStdString(), date, settings)), expected);
-}
-
-void TestFormat::formatStatement_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QVariantList>("args"); // qint64 or QString
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("integer") << QStringLiteral("DELETE FROM tblAmortization WHERE MortgageID = %d")
-                             << QVariantList{qint64(42)}
-                             << QStringLiteral("DELETE FROM tblAmortization WHERE MortgageID = 42");
-    QTest::newRow("quoted text") << QStringLiteral("SELECT * FROM tblMortgage WHERE Name = %s")
-                                 << QVariantList{QStringLiteral("'O''Brien'")}
-                                 << QStringLiteral("SELECT * FROM tblMortgage WHERE Name = 'O''Brien'");
-    QTest::newRow("both kinds") << QStringLiteral("%d:%s:%d")
-                                << QVariantList{qint64(-7), QStringLiteral("x"), qint64(0)}
-                                << QStringLiteral("-7:x:0");
-    QTest::newRow("largest integers, no grouping")
-        << QStringLiteral("%d %d") << QVariantList{qint64(RawMin), qint64(RawMax)}
-        << QStringLiteral("-9223372036854775808 9223372036854775807");
-    QTest::newRow("percent sign") << QStringLiteral("100%% of %d") << QVariantList{qint64(5)}
-                                  << QStringLiteral("100% of 5");
-    QTest::newRow("extra argument ignored")
-        << QStringLiteral("%d") << QVariantList{qint64(1), qint64(2)} << QStringLiteral("1");
-    QTest::newRow("no placeholder") << QStringLiteral("SELECT 1") << QVariantList{}
-                                    << QStringLiteral("SELECT 1");
-    QTest::newRow("text with percent inside")
-        << QStringLiteral("%s") << QVariantList{QStringLiteral("%d")} << QStringLiteral("%d");
-}
-
-namespace {
-
-std::vector<StatementArg> statementArgs(const QVariantList &args)
-{
-    std::vector<StatementArg> result;
-    for (const QVariant &arg : args) {
-        if (arg.typeId() == QMetaType::LongLong)
-            result.emplace_back(std::int64_t{arg.toLongLong()});
-        else
-            result.emplace_back(arg.toString().toStdString());
-    }
-    return result;
-}
-
-} // namespace
-
-void TestFormat::formatStatement()
-{
-    QFETCH(QString, format);
-    QFETCH(QVariantList, args);
-    QFETCH(QString, expected);
-    QCOMPARE(text(calvora::formatStatement(format.toStdString(), statementArgs(args))), expected);
-}
-
-void TestFormat::formatStatementRejects_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QVariantList>("args");
-    QTest::newRow("text for %d") << QStringLiteral("ID = %d") << QVariantList{QStringLiteral("42")};
-    QTest::newRow("integer for %s") << QStringLiteral("Name = %s") << QVariantList{qint64(42)};
-    QTest::newRow("missing argument") << QStringLiteral("%d") << QVariantList{};
-    QTest::newRow("second argument missing") << QStringLiteral("%d and %d") << QVariantList{qint64(1)};
-    QTest::newRow("unknown placeholder") << QStringLiteral("%x") << QVariantList{qint64(1)};
-    QTest::newRow("lone percent at the end") << QStringLiteral("50%") << QVariantList{};
-}
-
-void TestFormat::formatStatementRejects()
-{
-    QFETCH(QString, format);
-    QFETCH(QVariantList, args);
-    QString message;
-    try {
-        calvora::formatStatement(format.toStdString(), statementArgs(args));
-    } catch (const ConvertError &error) {
-        message = QString::fromUtf8(error.what());
-    }
-    QCOMPARE(message, QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
-}
-
-void TestFormat::quotedText_data()
-{
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << QStringLiteral("Home") << QStringLiteral("'Home'");
-    QTest::newRow("inner quote") << QStringLiteral("O'Brien") << QStringLiteral("'O''Brien'");
-    QTest::newRow("empty") << QString() << QStringLiteral("''");
-    QTest::newRow("only quotes") << QStringLiteral("''") << QStringLiteral("''''''");
-}
-
-void TestFormat::quotedText()
-{
-    QFETCH(QString, input);
-    QFETCH(QString, expected);
-    QCOMPARE(text(calvora::quotedText(input.toStdString())), expected);
 }
 
 void TestFormat::parseCurrency_data()

@@ -202,6 +202,7 @@ private slots:
     void clickOnTheLastRowPressesDown();
     void deleteSelectedRecords_data();
     void deleteSelectedRecords();
+    void deletedMortgagesTakeTheirSchedules();
     void rowPlusKeepsTwoRowsMoreThanRecords_data();
     void rowPlusKeepsTwoRowsMoreThanRecords();
     void versionCannotBeChanged();
@@ -525,6 +526,24 @@ void TestFramedGrid::deleteSelectedRecords()
     QCOMPARE(f.grid->model()->rowCount(), remaining.size());
     QCOMPARE(f.grid->SelectedRows(), remaining.size() == 5 ? selected : Rows{});
     QCOMPARE(f.grid->currentIndex().row(), f.query.currentRow());
+}
+
+void TestFramedGrid::deletedMortgagesTakeTheirSchedules()
+{
+    GridFixture f;
+    // Schedule rows of "Loan 2", "Loan 3" and "Loan 4".
+    f.store.exec({QStringLiteral("INSERT INTO tblAmortization (MortgageID, PayDate) VALUES (2, '2024-01-01'), "
+                                 "(2, '2024-02-01'), (3, '2024-01-01'), (4, '2024-01-01')")});
+    f.grid->setSuperSelect(true);
+    f.click({1, 0});
+    f.click({3, 0});
+    platform::setNextModalResults({int(QMessageBox::Ok)});
+    QTest::keyClick(f.grid, Qt::Key_Delete);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(f.storedNames(), (QStringList{QStringLiteral("Loan 1"), QStringLiteral("Loan 3"), QStringLiteral("Loan 5")}));
+    // "Loan 3" keeps its schedule row.
+    QCOMPARE(f.store.value(QStringLiteral("SELECT group_concat(MortgageID, ',') FROM tblAmortization")).toString(),
+             QStringLiteral("3"));
 }
 
 void TestFramedGrid::rowPlusKeepsTwoRowsMoreThanRecords_data()

@@ -103,6 +103,8 @@ private slots:
     void parameterSelectsRows();
     void disabledControlsAreRefreshedOnEnable();
     void storingIntoADeletedRowFails();
+    void deleteCurrentTakesTheRowsItOwns_data();
+    void deleteCurrentTakesTheRowsItOwns();
 
     void missingFileIsNamedAndNotCreated();
     void readOnlyFileKeepsTheEdit();
@@ -474,6 +476,85 @@ void TestStore::storingIntoADeletedRowFails()
     QVERIFY2(text.contains(QStringLiteral("was deleted by another program")), qPrintable(text));
     QCOMPARE(m.query.state(), Query::State::Edit);
     QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblMortgage")).toInt(), 0);
+}
+
+void TestStore::deleteCurrentTakesTheRowsItOwns_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("before"); // "edit" or "insert" first, or nothing
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<int>("scheduleRows");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("scrolls");
+    QTest::addColumn<QString>("failure");
+    // In list order: "First" without a schedule, "House A" (MortgageID 7)
+    // with three schedule rows, "Other" (8) with one.
+    const QStringList all{QStringLiteral("First"), QStringLiteral("House A"), QStringLiteral("Other")};
+    QTest::newRow("a mortgage with its schedule")
+        << 1 << QString() << QString() << QStringList{QStringLiteral("First"), QStringLiteral("Other")} << 1
+        << QStringLiteral("Other") << 1 << QString();
+    QTest::newRow("the last: the one before becomes current")
+        << 2 << QString() << QString() << QStringList{QStringLiteral("First"), QStringLiteral("House A")} << 3
+        << QStringLiteral("House A") << 1 << QString();
+    QTest::newRow("its pending change goes with it")
+        << 1 << QStringLiteral("edit") << QString() << QStringList{QStringLiteral("First"), QStringLiteral("Other")}
+        << 1 << QStringLiteral("Other") << 1 << QString();
+    QTest::newRow("a new record is only dropped")
+        << 1 << QStringLiteral("insert") << QString() << all << 4 << QStringLiteral("House A") << 0 << QString();
+    // A trigger of another program refuses the mortgage row, deleted last.
+    QTest::newRow("a refused delete deletes nothing")
+        << 1 << QString()
+        << QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblMortgage BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << all << 4 << QStringLiteral("House A") << 0 << QStringLiteral("Could not delete the mortgage");
+}
+
+void TestStore::deleteCurrentTakesTheRowsItOwns()
+{
+    QFETCH(int, row);
+    QFETCH(QString, before);
+    QFETCH(QString, trigger);
+    QFETCH(QStringList, remaining);
+    QFETCH(int, scheduleRows);
+    QFETCH(QString, current);
+    QFETCH(int, scrolls);
+    QFETCH(QString, failure);
+    StoreFixture fixture;
+    fixture.addMortgageAsAnotherProgramWroteIt();
+    fixture.addMortgages({{1, QStringLiteral("First")}});
+    if (!trigger.isEmpty())
+        fixture.exec({trigger});
+    MortgageQuery m(fixture);
+    m.query.open();
+    m.query.moveTo(row);
+    if (before == QLatin1String("edit")) {
+        m.query.edit();
+        m.query.field(u"MortgageName").setString(QStringLiteral("Renamed"));
+    } else if (before == QLatin1String("insert")) {
+        m.query.insert();
+        m.query.field(u"MortgageName").setString(QStringLiteral("New"));
+    }
+    const int rows = m.query.recordCount();
+    m.scrolls = 0;
+
+    const QString text = message([&] { m.query.deleteCurrent(); });
+    QVERIFY2(failure.isEmpty() ? text.isEmpty() : text.startsWith(failure), qPrintable(text));
+    QCOMPARE(fixture.value(QStringLiteral("SELECT group_concat(MortgageName, ',') FROM "
+                                          "(SELECT MortgageName FROM tblMortgage ORDER BY NameSequence)"))
+                 .toString()
+                 .split(QLatin1Char(',')),
+             remaining);
+    QCOMPARE(fixture.value(QStringLiteral("SELECT count(*) FROM tblAmortization")).toInt(), scheduleRows);
+    // No schedule row is left without its mortgage.
+    QCOMPARE(fixture
+                 .value(QStringLiteral("SELECT count(*) FROM tblAmortization WHERE MortgageID NOT IN "
+                                       "(SELECT MortgageID FROM tblMortgage)"))
+                 .toInt(),
+             0);
+    QCOMPARE(m.query.recordCount(), failure.isEmpty() && before != QLatin1String("insert") ? rows - 1 : rows);
+    QCOMPARE(m.query.state(), Query::State::Browse);
+    QCOMPARE(m.name(), current);
+    QCOMPARE(m.scrolls, scrolls);
 }
 
 void TestStore::missingFileIsNamedAndNotCreated()
