@@ -1,13 +1,11 @@
 #include "SchedulePrint.h"
 
-#include "DateTime.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
 #include "Field.h"
-#include "Format.h"
 #include "GroupedTableModel.h"
 #include "Query.h"
-#include "ScheduleBasis.h"
+#include "TableLayout.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -36,11 +34,6 @@ using calvora::views::GroupedTableModel;
 namespace {
 
 using RowKind = GroupedTableModel::RowKind;
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 // The schedule grid's colours.
 const QColor ContentEven(0xE3, 0xE8, 0xDA);
@@ -135,27 +128,28 @@ private:
     }
 
     // The view's shown columns, their designed widths scaled to the page's
-    // width as the grid scales them to its own.
+    // width in dots as the grid scales them to its own in pixels.
     void layOutColumns()
     {
-        int designed = 0;
+        std::vector<int> shown;
+        std::vector<calvora::views::ColumnSize> sizes;
         for (int c = 0; c < m_view.columnCountTotal(); ++c) {
             const GroupedTableModel::Column &column = m_view.column(c);
-            if (column.visible)
-                designed += std::max({column.width, column.minWidth, 1});
+            if (column.visible) {
+                shown.push_back(c);
+                sizes.push_back({column.width, column.minWidth});
+            }
         }
+        const std::vector<int> widths = calvora::views::ScaledColumnWidths(sizes, int(m_pageWidth));
         double left = 0;
-        for (int c = 0; c < m_view.columnCountTotal(); ++c) {
-            const GroupedTableModel::Column &column = m_view.column(c);
-            if (!column.visible)
-                continue;
-            const double width = m_pageWidth * std::max({column.width, column.minWidth, 1}) / designed;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            const GroupedTableModel::Column &column = m_view.column(shown[i]);
             const Field *field =
                 m_view.query() && !column.field.isEmpty() ? m_view.query()->findField(column.field) : nullptr;
             const bool money =
                 column.currencyCell || (field && field->type() == calvora::store::FieldType::Money);
-            m_columns.push_back({c, left, width, money});
-            left += width;
+            m_columns.push_back({shown[i], left, double(widths[i]), money});
+            left += widths[i];
         }
     }
 
@@ -311,38 +305,32 @@ private:
     }
 
     // The view's totals under their columns. A text wider than its column
-    // runs into the free space its neighbours leave, as in the grid's footer.
+    // runs into the free space its neighbours leave, as in the grid's footer;
+    // a text keeps the padding of both cells clear of a neighbour's.
     void paintTotals(QPainter &painter, double y) const
     {
         const QRectF row = tableRow(y);
         painter.fillRect(row, FooterColour);
         painter.setFont(m_table);
         const QFontMetricsF metrics(m_table, &m_device);
-        struct Cell
-        {
-            QRectF area;
-            QString text;
-        };
-        std::vector<Cell> cells;
-        for (const Column &c : m_columns)
-            cells.push_back({textRect(c, y), m_view.footerText(c.index)});
-        auto freeSpace = [&](const Cell &c) {
-            return c.area.width() -
-                   (c.text.isEmpty() ? -2 * m_padding : metrics.horizontalAdvance(c.text) + 2 * m_padding);
-        };
+        QStringList texts;
+        std::vector<calvora::views::FooterCell> cells;
+        for (const Column &c : m_columns) {
+            texts << m_view.footerText(c.index);
+            const QRectF area = textRect(c, y);
+            cells.push_back({area.left(), area.width(), std::nullopt});
+            if (!texts.back().isEmpty())
+                cells.back().textWidth = metrics.horizontalAdvance(texts.back());
+        }
+        const std::vector<calvora::views::FooterCell> areas =
+            calvora::views::FooterTextAreas(cells, m_padding, 2 * m_padding);
         painter.setPen(FooterText);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i].text.isEmpty())
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            if (texts[qsizetype(i)].isEmpty())
                 continue;
-            QRectF area = cells[i].area;
-            const double wanted = metrics.horizontalAdvance(cells[i].text);
-            if (wanted > area.width() && i + 1 < cells.size())
-                area.setRight(area.right() + std::max(0.0, freeSpace(cells[i + 1])));
-            if (wanted > area.width() && i > 0)
-                area.setLeft(area.left() -
-                             std::max(0.0, std::min(freeSpace(cells[i - 1]), wanted - area.width())));
+            const QRectF area(areas[i].left, y, areas[i].width, m_rowHeight);
             painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                             metrics.elidedText(cells[i].text, Qt::ElideRight, area.width()));
+                             metrics.elidedText(texts[qsizetype(i)], Qt::ElideRight, area.width()));
         }
         painter.setPen(QPen(GridLine, points(0.5)));
         painter.drawRect(row);

@@ -12,7 +12,8 @@ namespace calvora::platform {
 // rows aligned with the columns. The model holds the grouping and which
 // groups are open; the grid only draws it and hands the person's clicks on
 // the open/close buttons to the model. Shown columns are scaled to fill the
-// grid's width, never below their minimum widths.
+// grid's width, never below their minimum widths, and the footer's texts
+// are placed under them as the views layer's table layout says.
 class GroupedTableView : public QTreeView
 {
     Q_OBJECT
