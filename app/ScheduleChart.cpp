@@ -1,5 +1,6 @@
 #include "ScheduleChart.h"
 
+#include "ColourScheme.h"
 #include "ErrorHandler.h"
 #include "FileNames.h"
 #include "WholeFile.h"
@@ -43,14 +44,13 @@ QString qt(const std::string &text)
     return QString::fromStdString(text);
 }
 
-// The colours of the schedule grids: their lines, and calm tones of the
-// selection blue and the grid greens for the figures.
-const QColor GridLine(0xC6, 0xCE, 0xB6);
-const QColor AxisLine(0x9A, 0xA5, 0x88);
-const QColor PlainBalance(0x00, 0x66, 0xCC);
-const QColor PrepaidBalance(0x4E, 0x7A, 0x27);
-const QColor PrincipalBar(0x8F, 0xB0, 0x6A);
-const QColor InterestBar(0xE0, 0xB8, 0x6B);
+// The schedule grids' lines, and the chart's own colours.
+const QColor &GridLine = calvora::platform::gridColours().gridLine;
+const QColor &AxisLine = calvora::platform::chartColours().axisLine;
+const QColor &PlainBalance = calvora::platform::chartColours().plainBalance;
+const QColor &PrepaidBalance = calvora::platform::chartColours().prepaidBalance;
+const QColor &PrincipalBar = calvora::platform::chartColours().principalBar;
+const QColor &InterestBar = calvora::platform::chartColours().interestBar;
 
 double plotted(Currency amount)
 {

@@ -1,5 +1,6 @@
 #include "SchedulePages.h"
 
+#include "ColourScheme.h"
 #include "GroupedTableModel.h"
 #include "GroupedTableView.h"
 
@@ -12,9 +13,7 @@ void setUpGrid(GroupedTableView &grid, GroupedTableModel &view)
 {
     grid.setGroupedModel(&view);
     grid.setFocusPolicy(Qt::ClickFocus);
-    QFont font = grid.font();
-    font.setPixelSize(11);
-    grid.setFont(font);
+    grid.setFont(calvora::platform::gridFont(grid.font()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SchedulePrint.h"
 
+#include "ColourScheme.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
 #include "Field.h"
@@ -36,16 +37,16 @@ namespace {
 using RowKind = GroupedTableModel::RowKind;
 
 // The schedule grid's colours.
-const QColor ContentEven(0xE3, 0xE8, 0xDA);
-const QColor HeaderColour(0xEE, 0xF1, 0xE7);
-const QColor FooterColour(0xD7, 0xDF, 0xC8);
-const QColor FooterText(Qt::black);
-const QColor GridLine(0xC6, 0xCE, 0xB6);
-const QColor WarningText(0x9C, 0x1C, 0x1C);
+const QColor &ContentEven = calvora::platform::gridColours().contentEven;
+const QColor &HeaderColour = calvora::platform::gridColours().header;
+const QColor &FooterColour = calvora::platform::gridColours().footer;
+const QColor &FooterText = calvora::platform::gridColours().footerText;
+const QColor &GridLine = calvora::platform::gridColours().gridLine;
+const QColor WarningText = calvora::platform::warningText();
 
-// The grids draw their texts in an 11 px font, which is 8.25 points on a
-// screen of 96 dots per inch; the printed table reads the same at that size.
-constexpr double TablePoints = 8.25;
+// The grids' font in points on a screen of 96 dots per inch (8.25 points);
+// the printed table reads the same at that size.
+constexpr double TablePoints = calvora::platform::GridFontPixels * 72.0 / 96.0;
 constexpr double HeadingPoints = 13;
 constexpr double SchedulePoints = 9.75;
 

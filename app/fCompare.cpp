@@ -1,6 +1,7 @@
 #include "fCompare.h"
 
 #include "Connection.h"
+#include "ColourScheme.h"
 #include "ErrorHandler.h"
 #include "FormSupport.h"
 
@@ -19,14 +20,6 @@ using report::StoredMortgage;
 
 namespace {
 
-// The look of the schedule grids.
-const QColor Text(Qt::black);
-const QColor ContentEven(0xE3, 0xE8, 0xDA);
-const QColor HeaderColor(0xEE, 0xF1, 0xE7);
-const QColor GridLine(0xC6, 0xCE, 0xB6);
-// A mortgage whose figures are out of date, its rows still told apart.
-const QColor StaleTint(0xFF, 0xEE, 0xD2);
-const QColor StaleTintEven(0xF8, 0xE0, 0xB8);
 
 constexpr int IdRole = Qt::UserRole;
 
@@ -60,21 +53,22 @@ TfrmCompare::TfrmCompare(store::Connection &connection, const RegionalSettings &
     grdCompare->verticalHeader()->setVisible(false);
     grdCompare->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grdCompare->horizontalHeader()->setHighlightSections(false);
-    QFont font = grdCompare->font();
-    font.setPixelSize(11);
+    // The look of the schedule grids.
+    const platform::GridColours &look = platform::gridColours();
+    const QFont font = platform::gridFont(grdCompare->font());
     grdCompare->setFont(font);
     grdCompare->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     QPalette palette = grdCompare->palette();
-    palette.setColor(QPalette::AlternateBase, ContentEven);
+    palette.setColor(QPalette::AlternateBase, look.contentEven);
     palette.setColor(QPalette::Base, Qt::white);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::Text, Text);
+        palette.setColor(group, QPalette::Text, look.text);
     grdCompare->setPalette(palette);
-    grdCompare->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(GridLine.name()));
+    grdCompare->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(look.gridLine.name()));
     grdCompare->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; color: %3; border: none; "
                        "border-right: 1px solid %2; border-bottom: 1px solid %2; padding-left: 3px; }")
-            .arg(HeaderColor.name(), GridLine.name(), Text.name()));
+            .arg(look.header.name(), look.gridLine.name(), look.text.name()));
 
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
@@ -269,13 +263,14 @@ void TfrmCompare::showComparison()
         grdCompare->setHorizontalHeaderItem(column + 1, new QTableWidgetItem(table.columnCaptions[column]));
     for (int row = 0; row < table.rowCaptions.size(); ++row) {
         auto *caption = new QTableWidgetItem(table.rowCaptions[row]);
-        caption->setBackground(HeaderColor);
+        caption->setBackground(platform::gridColours().header);
         grdCompare->setItem(row, 0, caption);
         for (int column = 0; column < table.columnCaptions.size(); ++column) {
             auto *cell = new QTableWidgetItem(table.cells[std::size_t(row)][std::size_t(column)]);
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (table.stale(column))
-                cell->setBackground(row % 2 == 1 ? StaleTintEven : StaleTint);
+                // A mortgage whose figures are out of date, its rows still told apart.
+                cell->setBackground(row % 2 == 1 ? platform::staleTintEven() : platform::staleTint());
             grdCompare->setItem(row, column + 1, cell);
         }
     }

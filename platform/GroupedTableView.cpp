@@ -1,5 +1,6 @@
 #include "GroupedTableView.h"
 
+#include "ColourScheme.h"
 #include "TableLayout.h"
 
 #include <QHeaderView>
@@ -99,9 +100,7 @@ GroupedTableView::GroupedTableView(QWidget *parent) : QTreeView(parent), m_foote
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setMinimumSectionSize(8);
-    setStyles({QColor(0xE3, 0xE8, 0xDA), QColor(0xEE, 0xF1, 0xE7), QColor(0xD7, 0xDF, 0xC8),
-               QColor(Qt::black), QColor(Qt::black), QColor(0x00, 0x66, 0xCC), QColor(Qt::white),
-               QColor(0xC6, 0xCE, 0xB6)});
+    setStyles(gridColours());
 
     // The person opening or closing a group tells the model.
     auto follow = [this](const QModelIndex &index, bool expanded) {

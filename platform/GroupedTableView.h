@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColourScheme.h"
+
 #include "GroupedTableModel.h"
 
 #include <QColor>
@@ -19,17 +21,7 @@ class GroupedTableView : public QTreeView
     Q_OBJECT
 
 public:
-    struct Styles
-    {
-        QColor contentEven;      // every other data row
-        QColor header;           // column headers and group rows
-        QColor footer;           // footer and group footers
-        QColor footerText;
-        QColor text; // rows, group rows and column headers
-        QColor selection;
-        QColor selectionText;
-        QColor gridLine;
-    };
+    using Styles = GridColours;
 
     explicit GroupedTableView(QWidget *parent = nullptr);
     ~GroupedTableView() override;
