@@ -145,8 +145,7 @@ private:
         double left = 0;
         for (std::size_t i = 0; i < widths.size(); ++i) {
             const GroupedTableModel::Column &column = m_view.column(shown[i]);
-            const Field *field =
-                m_view.query() && !column.field.isEmpty() ? m_view.query()->findField(column.field) : nullptr;
+            const Field *field = m_view.boundField(shown[i]);
             const bool money =
                 column.currencyCell || (field && field->type() == calvora::store::FieldType::Money);
             m_columns.push_back({shown[i], left, double(widths[i]), money});

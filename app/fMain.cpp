@@ -66,8 +66,6 @@ private:
     store::DataSource &m_source;
 };
 
-QString qt(const std::string &text) { return QString::fromStdString(text); }
-
 } // namespace
 
 TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation database, QWidget *parent)
@@ -989,16 +987,8 @@ void TfrmMain::chkGrpClick()
 
 void TfrmMain::pgMortChange()
 {
-    switch (ui->pgMort->currentIndex()) {
-    case 1:
-        tvAmort.expandAll();
-        break;
-    case 4:
-        tvPrepay.expandAll();
-        break;
-    default:
-        break;
-    }
+    if (calvora::views::GroupedTableModel *view = currentScheduleView())
+        view->expandAll();
 }
 
 void TfrmMain::showFocusedPage()

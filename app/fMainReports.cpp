@@ -195,14 +195,12 @@ report::ScheduleColumns TfrmMain::scheduleColumns(const GroupedTableModel &view)
 
 GroupedTableModel *TfrmMain::currentScheduleView()
 {
-    switch (ui->pgMort->currentIndex()) {
-    case 1:
+    const QWidget *page = ui->pgMort->currentWidget();
+    if (page == ui->tsAmortization)
         return &tvAmort;
-    case 4:
+    if (page == ui->tsPrepaymentAmort)
         return &tvPrepay;
-    default:
-        return nullptr;
-    }
+    return nullptr;
 }
 
 void TfrmMain::exportSchedule(const GroupedTableModel &view)

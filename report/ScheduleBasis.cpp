@@ -30,8 +30,7 @@ class MonthReader
 public:
     MonthReader(const GroupedTableModel &view, int monthColumn) : m_view(view), m_payDateColumn(monthColumn)
     {
-        const store::Query *query = view.query();
-        const store::Field *payDate = query ? query->findField(view.column(monthColumn).field) : nullptr;
+        const store::Field *payDate = view.boundField(monthColumn);
         m_payDate = payDate ? payDate->index() : -1;
     }
 
@@ -56,7 +55,7 @@ public:
         if (std::optional<Currency> value = m_view.recordAmount(record, column))
             return value;
         const QString &field = m_view.column(column).field;
-        const store::Field *bound = m_view.query()->findField(field);
+        const store::Field *bound = m_view.boundField(column);
         const bool empty = !bound || !m_view.query()->viewValue(record, bound->index()).isValid();
         const QString month = m_view.cellText(record, m_payDateColumn);
         unreadable = empty ? QStringLiteral("the month %1 cannot be read (its %2 has no value)").arg(month, field)

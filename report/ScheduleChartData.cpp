@@ -26,7 +26,7 @@ ScheduleChartData ChartDataOf(const GroupedTableModel &payment, const PaymentVie
     const int actualLeftColumn = prepaymentColumns.actualLeft;
     const int actualPrincipalColumn = prepaymentColumns.actualPrincipal;
     const int actualInterestColumn = prepaymentColumns.actualInterest;
-    const store::Field *payDate = query->findField(payment.column(payDateColumn).field);
+    const store::Field *payDate = payment.boundField(payDateColumn);
     if (!payDate)
         throw Error("The schedule has no PayDate column.");
 
@@ -38,9 +38,8 @@ ScheduleChartData ChartDataOf(const GroupedTableModel &payment, const PaymentVie
             return Currency();
         if (const std::optional<Currency> amount = view.recordAmount(record, column))
             return amount;
-        const store::Query *rows = view.query();
-        const store::Field *field = rows ? rows->findField(view.column(column).field) : nullptr;
-        if (field && store::Field::isForeign(rows->viewValue(record, field->index())))
+        const store::Field *field = view.boundField(column);
+        if (field && store::Field::isForeign(view.query()->viewValue(record, field->index())))
             return std::nullopt;
         return Currency();
     };

@@ -193,6 +193,10 @@ public:
     int groupOf(const QModelIndex &index) const;
     RowKind kindOf(const QModelIndex &index) const;
 
+    // The query's field a column is bound to; none for a column bound to
+    // no field, or without a query.
+    const store::Field *boundField(int column) const;
+
 signals:
     // Groups were opened or closed; the shown rows changed.
     void expansionChanged();
@@ -226,7 +230,6 @@ private:
     int fieldOf(int column) const;
     std::vector<std::optional<Currency>> sumsOver(const std::vector<int> &records) const;
     QString summaryText(const Slot &slot, const std::optional<Currency> &sum) const;
-    const store::Field *boundField(int column) const;
     const RegionalSettings &settings() const;
 
     std::unique_ptr<Link> m_link;
