@@ -9,8 +9,9 @@ class GroupedTableView;
 
 // The two schedule pages' grids over their views, which the report layer
 // defines (report::DefinePaymentView, report::DefinePrepaymentView): the
-// grids' settings and styles. The handlers of the running-total columns are
-// the main window's; it attaches them after this setup.
+// grids' settings and styles. A running-total column's text is its view's
+// (GroupedTableModel::runningTotalText); the main window attaches the
+// columns' display-text handlers, which hand that text on, after this setup.
 namespace SchedulePages {
 
 // "Payment Schedule": the months as the monthly payment alone pays them.

@@ -19,7 +19,9 @@ class Connection;
 }
 
 // The "Compare Mortgages" window: the stored mortgages to tick on the left,
-// the ticked ones side by side on the right. It only reads the file.
+// the ticked ones side by side on the right, as the report layer's
+// comparison reads, checks and notes them (report::MortgageComparison); the
+// window only shows that table and never writes the file.
 class TfrmCompare : public QDialog
 {
     Q_OBJECT
