@@ -1,4 +1,5 @@
 #include "ScheduleChart.h"
+#include "QtText.h"
 
 #include "ColourScheme.h"
 #include "ErrorHandler.h"
@@ -37,12 +38,9 @@
 using calvora::Currency;
 using calvora::views::GroupedTableModel;
 
-namespace {
+using calvora::qt;
 
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
+namespace {
 
 // The schedule grids' lines, and the chart's own colours.
 const QColor &GridLine = calvora::platform::gridColours().gridLine;

@@ -23,6 +23,7 @@
 // in the list until the payment grid shows its schedule. The chart and
 // comparison figures, last, use a third file holding the first ten of them.
 
+#include "Statements.h"
 #include "Timing.h"
 
 #include "Connection.h"
@@ -78,7 +79,7 @@ namespace {
 using calvora::bench::report;
 
 constexpr int MortgageCount = 10000;
-const QString MortgageListSql = QStringLiteral("SELECT * FROM tblMortgage\nORDER BY NameSequence");
+const QString MortgageListSql = calvora::store::mortgageListQuery().sql;
 
 // Keeps results that are read only for the benchmark's sake from being
 // optimised away.

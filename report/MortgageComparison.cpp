@@ -1,4 +1,6 @@
 #include "MortgageComparison.h"
+#include "QtText.h"
+#include "Statements.h"
 
 #include "Connection.h"
 #include "Currency.h"
@@ -19,11 +21,6 @@ using store::Field;
 using Standing = ComparisonTable::Standing;
 
 namespace {
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 using enum ComparedColumn;
 
@@ -502,7 +499,7 @@ std::vector<StoredMortgage> ReadStoredMortgages(store::Connection &connection)
 {
     // The order of the mortgage list.
     store::Query query(connection, QStringLiteral("qCompare"));
-    query.setSql(QStringLiteral("SELECT * FROM tblMortgage\nORDER BY NameSequence"));
+    query.setSql(store::mortgageListQuery().sql);
     query.open();
     std::array<int, std::size_t(ComparedColumn::Count)> indexes{};
     for (std::size_t i = 0; i < ColumnNames.size(); ++i)

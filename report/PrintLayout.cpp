@@ -1,4 +1,5 @@
 #include "PrintLayout.h"
+#include "QtText.h"
 
 #include "DateTime.h"
 #include "Errors.h"
@@ -15,11 +16,6 @@ using views::GroupedTableModel;
 using RowKind = GroupedTableModel::RowKind;
 
 namespace {
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 QString moneyText(const Field &field, const RegionalSettings &settings)
 {

@@ -1,4 +1,5 @@
 #include "ScheduleBasis.h"
+#include "QtText.h"
 
 #include "Connection.h"
 #include "Errors.h"
@@ -19,8 +20,6 @@ namespace {
 
 // The months whose interest tells the rate.
 constexpr std::size_t RateMonths = 3;
-
-QString qt(const std::string &text) { return QString::fromStdString(text); }
 
 QString money(Currency amount, const RegionalSettings &settings) { return qt(formatMoney(amount, settings)); }
 

@@ -1,4 +1,5 @@
 #include "GroupedTableModel.h"
+#include "QtText.h"
 
 #include "Connection.h"
 #include "Errors.h"
@@ -12,11 +13,6 @@
 namespace calvora::views {
 
 namespace {
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 bool isNumeric(store::FieldType type)
 {
