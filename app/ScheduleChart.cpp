@@ -1,5 +1,7 @@
 #include "ScheduleChart.h"
+#include "QtText.h"
 
+#include "ColourScheme.h"
 #include "ErrorHandler.h"
 #include "FileNames.h"
 #include "WholeFile.h"
@@ -34,39 +36,23 @@
 #include <optional>
 
 using calvora::Currency;
-using calvora::platform::GroupedTableModel;
+using calvora::views::GroupedTableModel;
+
+using calvora::qt;
 
 namespace {
 
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-// The colours of the schedule grids: their lines, and calm tones of the
-// selection blue and the grid greens for the figures.
-const QColor GridLine(0xC6, 0xCE, 0xB6);
-const QColor AxisLine(0x9A, 0xA5, 0x88);
-const QColor PlainBalance(0x00, 0x66, 0xCC);
-const QColor PrepaidBalance(0x4E, 0x7A, 0x27);
-const QColor PrincipalBar(0x8F, 0xB0, 0x6A);
-const QColor InterestBar(0xE0, 0xB8, 0x6B);
+// The schedule grids' lines, and the chart's own colours.
+const QColor &GridLine = calvora::platform::gridColours().gridLine;
+const QColor &AxisLine = calvora::platform::chartColours().axisLine;
+const QColor &PlainBalance = calvora::platform::chartColours().plainBalance;
+const QColor &PrepaidBalance = calvora::platform::chartColours().prepaidBalance;
+const QColor &PrincipalBar = calvora::platform::chartColours().principalBar;
+const QColor &InterestBar = calvora::platform::chartColours().interestBar;
 
 double plotted(Currency amount)
 {
     return double(amount.toExtended());
-}
-
-// A column of a view by its name; throws when the view has none, which only
-// a view set up differently can cause.
-int columnOf(const GroupedTableModel &view, const char *name)
-{
-    const int column = view.columnIndex(QString::fromLatin1(name));
-    if (column < 0)
-        throw calvora::Error(QStringLiteral("The schedule view has no column %1.")
-                                 .arg(QString::fromLatin1(name))
-                                 .toStdString());
-    return column;
 }
 
 // A step of 1, 2, 2.5 or 5 times a power of ten that divides 0..top into at
@@ -128,92 +114,14 @@ QChart *newChart(const QFont &font, const QString &title)
 
 } // namespace
 
-ScheduleChartData ChartDataOf(const GroupedTableModel &payment, const GroupedTableModel &prepayment)
-{
-    ScheduleChartData data;
-    const calvora::store::Query *query = payment.query();
-    if (!query || payment.recordCount() == 0)
-        return data;
-
-    const int payDateColumn = columnOf(payment, "tvAmortPayDate");
-    const int leftColumn = columnOf(payment, "tvAmortPrincipalLeft");
-    const int principalColumn = columnOf(payment, "tvAmortPrincipal");
-    const int interestColumn = columnOf(payment, "tvAmortInterest");
-    const int actualLeftColumn = columnOf(prepayment, "tvPrepayActualLeft");
-    const int actualPrincipalColumn = columnOf(prepayment, "tvPrepayActualPrincipal");
-    const int actualInterestColumn = columnOf(prepayment, "tvPrepayActualInterest");
-    const calvora::store::Field *payDate = query->findField(payment.column(payDateColumn).field);
-    if (!payDate)
-        throw calvora::Error("The schedule has no PayDate column.");
-
-    // A month's amount in a view's column; an empty value reads as 0, a
-    // value that does not fit its column as none.
-    const auto amountOf = [](const GroupedTableModel &view, int record,
-                             int column) -> std::optional<Currency> {
-        if (record < 0)
-            return Currency();
-        if (const std::optional<Currency> amount = view.recordAmount(record, column))
-            return amount;
-        const calvora::store::Query *rows = view.query();
-        const calvora::store::Field *field = rows ? rows->findField(view.column(column).field) : nullptr;
-        if (field && calvora::store::Field::isForeign(rows->viewValue(record, field->index())))
-            return std::nullopt;
-        return Currency();
-    };
-
-    // Both views show the rows of the one schedule query; each month is read
-    // from a view in the view's own month order.
-    const std::vector<int> &records = payment.sortedRecords();
-    const std::vector<int> &prepaidRecords = prepayment.sortedRecords();
-    data.months.reserve(records.size());
-    int lastPaying = -1;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const int record = records[i];
-        const int prepaid = i < prepaidRecords.size() ? prepaidRecords[i] : -1;
-        // The month as stored, read by row: the query's current record stays where it is.
-        const QVariant date = query->viewValue(record, payDate->index());
-        const std::optional<Currency> left = amountOf(payment, record, leftColumn);
-        const std::optional<Currency> principal = amountOf(payment, record, principalColumn);
-        const std::optional<Currency> interest = amountOf(payment, record, interestColumn);
-        const std::optional<Currency> actualLeft = amountOf(prepayment, prepaid, actualLeftColumn);
-        const std::optional<Currency> actualPrincipal = amountOf(prepayment, prepaid, actualPrincipalColumn);
-        const std::optional<Currency> actualInterest = amountOf(prepayment, prepaid, actualInterestColumn);
-        if (!date.isValid() || calvora::store::Field::isForeign(date) || !left || !principal || !interest ||
-            !actualLeft || !actualPrincipal || !actualInterest) {
-            ++data.unreadableMonths;
-            continue;
-        }
-        ChartMonth month;
-        month.payDate = date.toDouble();
-        const calvora::DateParts parts = calvora::decodeDate(month.payDate);
-        month.year = parts.year;
-        month.month = parts.month;
-        month.principalLeft = *left;
-        month.actualLeft = *actualLeft;
-
-        if (data.years.empty() || data.years.back().year != month.year)
-            data.years.push_back({month.year, {}, {}, {}, {}});
-        ChartYear &year = data.years.back();
-        year.principal += *principal;
-        year.interest += *interest;
-        year.actualPrincipal += *actualPrincipal;
-        year.actualInterest += *actualInterest;
-
-        if (!actualPrincipal->isZero() || !actualInterest->isZero())
-            lastPaying = int(data.months.size());
-        data.months.push_back(month);
-    }
-    // Paid off in its last paying month, when that left nothing owing.
-    if (lastPaying >= 0 && data.months[std::size_t(lastPaying)].actualLeft.isZero())
-        data.payoffIndex = lastPaying;
-    return data;
-}
-
-TfrmChart::TfrmChart(const GroupedTableModel &payment, const GroupedTableModel &prepayment,
+TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::PaymentView &paymentColumns,
+                     const GroupedTableModel &prepayment,
+                     const calvora::report::PrepaymentView &prepaymentColumns,
                      std::function<QString()> mortgageName, const calvora::RegionalSettings &settings,
                      calvora::platform::KeptFiles kept, QWidget *parent)
-    : QDialog(parent), m_payment(&payment), m_prepayment(&prepayment),
-      m_mortgageName(std::move(mortgageName)), m_settings(settings), m_kept(std::move(kept))
+    : QDialog(parent), m_payment(&payment), m_prepayment(&prepayment), m_paymentColumns(paymentColumns),
+      m_prepaymentColumns(prepaymentColumns), m_mortgageName(std::move(mortgageName)), m_settings(settings),
+      m_kept(std::move(kept))
 {
     setObjectName(QStringLiteral("frmChart"));
     resize(720, 600);
@@ -406,7 +314,9 @@ void TfrmChart::rebuild()
 {
     const QString name = m_mortgageName ? m_mortgageName() : QString();
     setWindowTitle(QStringLiteral("Schedule Chart – ") + name);
-    m_data = m_payment && m_prepayment ? ChartDataOf(*m_payment, *m_prepayment) : ScheduleChartData();
+    m_data = m_payment && m_prepayment ? calvora::report::ChartDataOf(*m_payment, m_paymentColumns,
+                                                                      *m_prepayment, m_prepaymentColumns)
+                                       : calvora::report::ScheduleChartData();
     fillBalance();
     fillYears();
     settleLayout();
@@ -428,7 +338,7 @@ void TfrmChart::fillBalance()
     plain.reserve(qsizetype(m_data.months.size()));
     prepaid.reserve(qsizetype(m_data.months.size()));
     double top = 0;
-    for (const ChartMonth &month : m_data.months) {
+    for (const calvora::report::ChartMonth &month : m_data.months) {
         const double x = month.year + (month.month - 1) / 12.0;
         plain.append(QPointF(x, plotted(month.principalLeft)));
         prepaid.append(QPointF(x, plotted(month.actualLeft)));
@@ -438,7 +348,7 @@ void TfrmChart::fillBalance()
     m_prepaidBalance->replace(prepaid);
 
     if (m_data.payoffIndex >= 0) {
-        const ChartMonth &paidOff = m_data.months[std::size_t(m_data.payoffIndex)];
+        const calvora::report::ChartMonth &paidOff = m_data.months[std::size_t(m_data.payoffIndex)];
         m_payoff->replace(QList<QPointF>{prepaid[m_data.payoffIndex]});
         m_payoff->setPointLabelsFormat(QStringLiteral("Paid off ") +
                                        qt(calvora::formatDate("mmm yyyy", paidOff.payDate, m_settings)));
@@ -467,7 +377,7 @@ void TfrmChart::fillYears()
     QList<qreal> principal;
     QList<qreal> interest;
     double top = 0;
-    for (const ChartYear &year : m_data.years) {
+    for (const calvora::report::ChartYear &year : m_data.years) {
         principal.append(plotted(prepaid ? year.actualPrincipal : year.principal));
         interest.append(plotted(prepaid ? year.actualInterest : year.interest));
         // One scale for both schedules, so that switching compares them.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Currency.h"
-#include "DateTime.h"
 #include "RegionalSettings.h"
+#include "ScheduleChartData.h"
+#include "ScheduleViews.h"
 #include "WholeFile.h"
 
 #include <QDialog>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace calvora::platform {
+namespace calvora::views {
 class GroupedTableModel;
 }
 
@@ -28,50 +28,6 @@ class QStackedBarSeries;
 class QTimer;
 class QValueAxis;
 
-// One month of a mortgage's schedule as the chart draws it: the balance left
-// after the month's payment, without and with the prepayment.
-struct ChartMonth
-{
-    calvora::DateTime payDate = 0;
-    int year = 0;
-    int month = 0; // 1 to 12
-    calvora::Currency principalLeft;
-    calvora::Currency actualLeft;
-};
-
-// One calendar year of the schedule: what its months paid, summed exactly.
-struct ChartYear
-{
-    int year = 0;
-    calvora::Currency principal;
-    calvora::Currency interest;
-    calvora::Currency actualPrincipal;
-    calvora::Currency actualInterest;
-};
-
-// The figures of a schedule chart, read from the two schedule views and kept
-// apart from the widgets that draw them.
-struct ScheduleChartData
-{
-    std::vector<ChartMonth> months; // in month order
-    std::vector<ChartYear> years;   // ascending
-    // The month in which the prepayment schedule pays the balance off: its
-    // last paying month, when that leaves nothing owing. -1: none.
-    int payoffIndex = -1;
-    // Months left out because their date, or one of their amounts, is not a
-    // value of its column (the file holds something else there).
-    int unreadableMonths = 0;
-};
-
-// The months and years of a schedule from the payment view (PayDate,
-// PrincipalLeft, Principal, Interest) and the prepayment view (ActualLeft,
-// ActualPrincipal, ActualInterest), in the views' month order whatever their
-// grouping or opening. An empty value reads as 0; a month whose date or
-// amounts do not fit their columns is left out and counted. Reads the rows
-// without moving the schedule query's current record.
-ScheduleChartData ChartDataOf(const calvora::platform::GroupedTableModel &payment,
-                              const calvora::platform::GroupedTableModel &prepayment);
-
 // The balance of a mortgage month by month with and without the prepayment,
 // its payoff month, and each year's principal and interest. Follows the two
 // schedule views: whenever their rows are read again, the chart is drawn
@@ -84,8 +40,10 @@ public:
     // mortgageName gives the selected mortgage's name for the title each
     // time the chart is drawn; it must not throw. A picture is never saved
     // over one of the kept files.
-    TfrmChart(const calvora::platform::GroupedTableModel &payment,
-              const calvora::platform::GroupedTableModel &prepayment, std::function<QString()> mortgageName,
+    TfrmChart(const calvora::views::GroupedTableModel &payment,
+              const calvora::report::PaymentView &paymentColumns,
+              const calvora::views::GroupedTableModel &prepayment,
+              const calvora::report::PrepaymentView &prepaymentColumns, std::function<QString()> mortgageName,
               const calvora::RegionalSettings &settings, calvora::platform::KeptFiles kept,
               QWidget *parent = nullptr);
     ~TfrmChart() override;
@@ -96,7 +54,7 @@ public:
     // when the file cannot be written.
     void saveImage(const QString &path);
 
-    const ScheduleChartData &chartData() const { return m_data; }
+    const calvora::report::ScheduleChartData &chartData() const { return m_data; }
     QChart *balanceChart() const { return m_balanceChart; }
     QChart *yearChart() const { return m_yearChart; }
 
@@ -115,12 +73,14 @@ private:
     // Sets a money axis to round steps from 0 to at least top.
     void setMoneyAxis(QCategoryAxis &axis, double top) const;
 
-    QPointer<const calvora::platform::GroupedTableModel> m_payment;
-    QPointer<const calvora::platform::GroupedTableModel> m_prepayment;
+    QPointer<const calvora::views::GroupedTableModel> m_payment;
+    QPointer<const calvora::views::GroupedTableModel> m_prepayment;
+    calvora::report::PaymentView m_paymentColumns;
+    calvora::report::PrepaymentView m_prepaymentColumns;
     std::function<QString()> m_mortgageName;
     calvora::RegionalSettings m_settings;
     calvora::platform::KeptFiles m_kept;
-    ScheduleChartData m_data;
+    calvora::report::ScheduleChartData m_data;
 
     QChartView *chvBalance = nullptr;
     QChartView *chvYears = nullptr;

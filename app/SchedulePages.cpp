@@ -1,11 +1,11 @@
 #include "SchedulePages.h"
 
+#include "ColourScheme.h"
 #include "GroupedTableModel.h"
 #include "GroupedTableView.h"
-#include "ScheduleViews.h"
 
-using calvora::platform::GroupedTableModel;
 using calvora::platform::GroupedTableView;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -13,9 +13,7 @@ void setUpGrid(GroupedTableView &grid, GroupedTableModel &view)
 {
     grid.setGroupedModel(&view);
     grid.setFocusPolicy(Qt::ClickFocus);
-    QFont font = grid.font();
-    font.setPixelSize(11);
-    grid.setFont(font);
+    grid.setFont(calvora::platform::gridFont(grid.font()));
 }
 
 } // namespace
@@ -24,14 +22,12 @@ namespace SchedulePages {
 
 void setUpPaymentView(GroupedTableModel &view, GroupedTableView &grid)
 {
-    calvora::report::DefinePaymentView(view);
     setUpGrid(grid, view);
     grid.setColumnSizing(true);
 }
 
 void setUpPrepaymentView(GroupedTableModel &view, GroupedTableView &grid)
 {
-    calvora::report::DefinePrepaymentView(view);
     setUpGrid(grid, view);
     // The prepayment view neither lets the person size its columns nor
     // paints its current row in the selection colours.

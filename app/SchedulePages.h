@@ -1,22 +1,23 @@
 #pragma once
 
-namespace calvora::platform {
+namespace calvora::views {
 class GroupedTableModel;
+}
+namespace calvora::platform {
 class GroupedTableView;
 } // namespace calvora::platform
 
-// The two schedule pages' views: their columns in display order, the
-// summaries of the group rows, group footers and footer (footer items in the
-// order their values are read by index), the grouping by year and the grids'
-// settings and styles. The handlers that fill the running-total columns are
-// the main window's; it attaches them after this setup.
+// The two schedule pages' grids over their views, which the report layer
+// defines (report::DefinePaymentView, report::DefinePrepaymentView): the
+// grids' settings and styles. A running-total column's text is its view's
+// (GroupedTableModel::runningTotalText); the main window attaches the
+// columns' display-text handlers, which hand that text on, after this setup.
 namespace SchedulePages {
 
 // "Payment Schedule": the months as the monthly payment alone pays them.
-void setUpPaymentView(calvora::platform::GroupedTableModel &view, calvora::platform::GroupedTableView &grid);
+void setUpPaymentView(calvora::views::GroupedTableModel &view, calvora::platform::GroupedTableView &grid);
 
-// "Prepayment Schedule": the months with the prepayment paid on top. Its
-// footer values 2 and 3 are the sums of ActualTotal and ActualInterest.
-void setUpPrepaymentView(calvora::platform::GroupedTableModel &view, calvora::platform::GroupedTableView &grid);
+// "Prepayment Schedule": the months with the prepayment paid on top.
+void setUpPrepaymentView(calvora::views::GroupedTableModel &view, calvora::platform::GroupedTableView &grid);
 
 } // namespace SchedulePages

@@ -1,13 +1,12 @@
 #include "SchedulePrint.h"
 
-#include "DateTime.h"
+#include "ColourScheme.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
 #include "Field.h"
-#include "Format.h"
 #include "GroupedTableModel.h"
 #include "Query.h"
-#include "ScheduleBasis.h"
+#include "TableLayout.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -26,160 +25,33 @@
 
 using calvora::Error;
 using calvora::RegionalSettings;
-using calvora::platform::GroupedTableModel;
+using calvora::report::PrintedPage;
+using calvora::report::PrintedRow;
+using calvora::report::ScheduleTitle;
 using calvora::store::Field;
 using calvora::store::Query;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
 using RowKind = GroupedTableModel::RowKind;
 
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 // The schedule grid's colours.
-const QColor ContentEven(0xE3, 0xE8, 0xDA);
-const QColor HeaderColour(0xEE, 0xF1, 0xE7);
-const QColor FooterColour(0xD7, 0xDF, 0xC8);
-const QColor FooterText(Qt::black);
-const QColor GridLine(0xC6, 0xCE, 0xB6);
-const QColor WarningText(0x9C, 0x1C, 0x1C);
+const QColor &ContentEven = calvora::platform::gridColours().contentEven;
+const QColor &HeaderColour = calvora::platform::gridColours().header;
+const QColor &FooterColour = calvora::platform::gridColours().footer;
+const QColor &FooterText = calvora::platform::gridColours().footerText;
+const QColor &GridLine = calvora::platform::gridColours().gridLine;
+const QColor WarningText = calvora::platform::warningText();
 
-// The grids draw their texts in an 11 px font, which is 8.25 points on a
-// screen of 96 dots per inch; the printed table reads the same at that size.
-constexpr double TablePoints = 8.25;
+// The grids' font in points on a screen of 96 dots per inch (8.25 points);
+// the printed table reads the same at that size.
+constexpr double TablePoints = calvora::platform::GridFontPixels * 72.0 / 96.0;
 constexpr double HeadingPoints = 13;
 constexpr double SchedulePoints = 9.75;
 
 // Every page has margins of half an inch unless the printer says otherwise.
 const QMarginsF DefaultMargins(12.7, 12.7, 12.7, 12.7);
-
-// ---- The title block -------------------------------------------------------
-
-QString moneyText(const Field &field, const RegionalSettings &settings)
-{
-    if (field.isForeign())
-        return field.displayText();
-    return qt(calvora::formatMoney(field.asCurrency(), settings));
-}
-
-// The month of the first payment, when the record's year and month form one.
-bool firstPaymentMonth(const Query &mortgage, calvora::DateTime &month)
-{
-    const Field &year = mortgage.field(u"StartYear");
-    const Field &monthOfYear = mortgage.field(u"StartMonth");
-    if (year.isForeign() || monthOfYear.isForeign())
-        return false;
-    const qint64 y = year.asInteger();
-    const qint64 m = monthOfYear.asInteger();
-    return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && calvora::tryEncodeDate(int(y), int(m), 1, month);
-}
-
-// ---- The paged layout ------------------------------------------------------
-
-// One printed row of the table.
-struct Line
-{
-    RowKind kind = RowKind::Data;
-    int index = 0;          // the record of a data row, the group of the others
-    bool shaded = false;    // every other month of a year, as the grid shades them
-    bool continued = false; // a group row repeated at the top of a page
-};
-
-struct Page
-{
-    std::vector<Line> lines;
-    bool totals = false; // the footer line of the view's totals ends this page
-};
-
-// The rows as shown, in runs kept together on one page: with grouping a group
-// row with its months and its group footer, without it every month alone.
-std::vector<std::vector<Line>> blocksOf(const GroupedTableModel &view)
-{
-    std::vector<std::vector<Line>> blocks;
-    int shade = 0;
-    for (int position = 0; position < view.shownRowCount(); ++position) {
-        const int index = view.shownRowIndex(position);
-        switch (view.shownRowKind(position)) {
-        case RowKind::Group:
-            // A closed group prints its group row alone, as on screen.
-            blocks.push_back({{RowKind::Group, index}});
-            if (view.isExpanded(index))
-                blocks.back().push_back({RowKind::GroupFooter, index});
-            shade = 0;
-            break;
-        case RowKind::Data:
-            if (view.isGrouped()) {
-                // Before the group footer, which stays last.
-                auto &block = blocks.back();
-                block.insert(block.end() - 1, {RowKind::Data, index, shade++ % 2 == 1});
-            } else {
-                blocks.push_back({{RowKind::Data, index, shade++ % 2 == 1}});
-            }
-            break;
-        case RowKind::GroupFooter:
-            break;
-        }
-    }
-    return blocks;
-}
-
-// Places the blocks on pages of firstRows rows on the first page and rows on
-// every other one (the column headers not counted). A block that does not
-// fit what is left of a page begins the next; one taller than a whole page
-// fills pages, its group row repeated at the top of each further one.
-std::vector<Page> paginate(const std::vector<std::vector<Line>> &blocks, int firstRows, int rows, bool totals)
-{
-    std::vector<Page> pages(1);
-    int used = 0;
-    int capacity = firstRows;
-    auto newPage = [&] {
-        pages.emplace_back();
-        used = 0;
-        capacity = rows;
-    };
-    auto add = [&](const Line &line) {
-        pages.back().lines.push_back(line);
-        ++used;
-    };
-    for (const std::vector<Line> &block : blocks) {
-        const int size = int(block.size());
-        if (used + size <= capacity) {
-            for (const Line &line : block)
-                add(line);
-            continue;
-        }
-        if (size <= rows) {
-            newPage();
-            for (const Line &line : block)
-                add(line);
-            continue;
-        }
-        // A group row with at least one of its rows under it, on every page.
-        if (capacity - used < 2)
-            newPage();
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            // The year's last month goes with its group footer.
-            const bool lastMonth =
-                i > 0 && i + 2 == block.size() && block.back().kind == RowKind::GroupFooter;
-            if (used == capacity || (lastMonth && used + 2 > capacity)) {
-                newPage();
-                Line repeated = block.front();
-                repeated.continued = true;
-                add(repeated);
-            }
-            add(block[i]);
-        }
-    }
-    if (totals) {
-        if (used + 1 > capacity)
-            newPage();
-        pages.back().totals = true;
-    }
-    return pages;
-}
 
 // Draws one schedule on a printer: the fonts, the columns and the heights
 // in the printer's own dots.
@@ -211,7 +83,7 @@ public:
                            [this](const Column &c) { return !m_view.footerText(c.index).isEmpty(); });
     }
 
-    void paintPage(QPainter &painter, const Page &page, int number, int count) const
+    void paintPage(QPainter &painter, const PrintedPage &page, int number, int count) const
     {
         double y = 0;
         if (number == 1) {
@@ -220,7 +92,7 @@ public:
         }
         paintHeaders(painter, y);
         y += m_rowHeight;
-        for (const Line &line : page.lines) {
+        for (const PrintedRow &line : page.rows) {
             paintLine(painter, line, y);
             y += m_rowHeight;
         }
@@ -257,27 +129,27 @@ private:
     }
 
     // The view's shown columns, their designed widths scaled to the page's
-    // width as the grid scales them to its own.
+    // width in dots as the grid scales them to its own in pixels.
     void layOutColumns()
     {
-        int designed = 0;
+        std::vector<int> shown;
+        std::vector<calvora::views::ColumnSize> sizes;
         for (int c = 0; c < m_view.columnCountTotal(); ++c) {
             const GroupedTableModel::Column &column = m_view.column(c);
-            if (column.visible)
-                designed += std::max({column.width, column.minWidth, 1});
+            if (column.visible) {
+                shown.push_back(c);
+                sizes.push_back({column.width, column.minWidth});
+            }
         }
+        const std::vector<int> widths = calvora::views::ScaledColumnWidths(sizes, int(m_pageWidth));
         double left = 0;
-        for (int c = 0; c < m_view.columnCountTotal(); ++c) {
-            const GroupedTableModel::Column &column = m_view.column(c);
-            if (!column.visible)
-                continue;
-            const double width = m_pageWidth * std::max({column.width, column.minWidth, 1}) / designed;
-            const Field *field =
-                m_view.query() && !column.field.isEmpty() ? m_view.query()->findField(column.field) : nullptr;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            const GroupedTableModel::Column &column = m_view.column(shown[i]);
+            const Field *field = m_view.boundField(shown[i]);
             const bool money =
                 column.currencyCell || (field && field->type() == calvora::store::FieldType::Money);
-            m_columns.push_back({c, left, width, money});
-            left += width;
+            m_columns.push_back({shown[i], left, double(widths[i]), money});
+            left += widths[i];
         }
     }
 
@@ -394,7 +266,7 @@ private:
         gridLines(painter, y, true);
     }
 
-    void paintLine(QPainter &painter, const Line &line, double y) const
+    void paintLine(QPainter &painter, const PrintedRow &line, double y) const
     {
         const QRectF row = tableRow(y);
         painter.setFont(m_table);
@@ -433,38 +305,32 @@ private:
     }
 
     // The view's totals under their columns. A text wider than its column
-    // runs into the free space its neighbours leave, as in the grid's footer.
+    // runs into the free space its neighbours leave, as in the grid's footer;
+    // a text keeps the padding of both cells clear of a neighbour's.
     void paintTotals(QPainter &painter, double y) const
     {
         const QRectF row = tableRow(y);
         painter.fillRect(row, FooterColour);
         painter.setFont(m_table);
         const QFontMetricsF metrics(m_table, &m_device);
-        struct Cell
-        {
-            QRectF area;
-            QString text;
-        };
-        std::vector<Cell> cells;
-        for (const Column &c : m_columns)
-            cells.push_back({textRect(c, y), m_view.footerText(c.index)});
-        auto freeSpace = [&](const Cell &c) {
-            return c.area.width() -
-                   (c.text.isEmpty() ? -2 * m_padding : metrics.horizontalAdvance(c.text) + 2 * m_padding);
-        };
+        QStringList texts;
+        std::vector<calvora::views::FooterCell> cells;
+        for (const Column &c : m_columns) {
+            texts << m_view.footerText(c.index);
+            const QRectF area = textRect(c, y);
+            cells.push_back({area.left(), area.width(), std::nullopt});
+            if (!texts.back().isEmpty())
+                cells.back().textWidth = metrics.horizontalAdvance(texts.back());
+        }
+        const std::vector<calvora::views::FooterCell> areas =
+            calvora::views::FooterTextAreas(cells, m_padding, 2 * m_padding);
         painter.setPen(FooterText);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i].text.isEmpty())
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            if (texts[qsizetype(i)].isEmpty())
                 continue;
-            QRectF area = cells[i].area;
-            const double wanted = metrics.horizontalAdvance(cells[i].text);
-            if (wanted > area.width() && i + 1 < cells.size())
-                area.setRight(area.right() + std::max(0.0, freeSpace(cells[i + 1])));
-            if (wanted > area.width() && i > 0)
-                area.setLeft(area.left() -
-                             std::max(0.0, std::min(freeSpace(cells[i - 1]), wanted - area.width())));
+            const QRectF area(areas[i].left, y, areas[i].width, m_rowHeight);
             painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                             metrics.elidedText(cells[i].text, Qt::ElideRight, area.width()));
+                             metrics.elidedText(texts[qsizetype(i)], Qt::ElideRight, area.width()));
         }
         painter.setPen(QPen(GridLine, points(0.5)));
         painter.drawRect(row);
@@ -511,110 +377,6 @@ private:
 
 namespace {
 
-QString monthsText(qint64 count, const RegionalSettings &settings)
-{
-    return qt(calvora::formatFloat(",0", static_cast<long double>(count), settings)) +
-           (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
-}
-
-QString payoffText(qint64 months, bool hasFirst, calvora::DateTime first, const RegionalSettings &settings)
-{
-    if (months <= 0)
-        return QStringLiteral("Not within the term");
-    if (hasFirst && months <= 12 * 9999)
-        return qt(calvora::formatDate("mmm yyyy", calvora::incMonth(first, int(months - 1)), settings)) +
-               QStringLiteral(" (") + monthsText(months, settings) + QLatin1Char(')');
-    return monthsText(months, settings);
-}
-
-// The items of a schedule made for other inputs than the record's: the
-// inputs it was made for, read from its months.
-std::vector<std::pair<QString, QString>> itemsMadeFor(const calvora::report::ScheduleBasis &basis,
-                                                      bool prepaymentView, const RegionalSettings &settings)
-{
-    auto money = [&settings](calvora::Currency amount) { return qt(calvora::formatMoney(amount, settings)); };
-    std::vector<std::pair<QString, QString>> items{
-        {QStringLiteral("Loan amount"), money(basis.loanAmount)},
-        {QStringLiteral("Interest rate"),
-         qt(calvora::formatFloat("0.######", static_cast<long double>(basis.interestRate()), settings)) +
-             QLatin1Char('%')},
-        {QStringLiteral("Term"), monthsText(basis.months, settings)},
-        {QStringLiteral("First payment"), qt(calvora::formatDate("mmm yyyy", basis.firstMonth, settings))},
-        {QStringLiteral("Monthly payment"), money(basis.monthlyPayment)},
-    };
-    if (prepaymentView) {
-        QString saved;
-        try {
-            saved = money(basis.interestSaved());
-        } catch (const Error &) {
-            saved = QStringLiteral("beyond the largest amount");
-        }
-        items.insert(items.end(),
-                     {
-                         {QStringLiteral("Prepayment"),
-                          basis.prepayment ? money(*basis.prepayment) : QStringLiteral("paid off in the first month")},
-                         {QStringLiteral("Paid off"), payoffText(basis.payoffMonth, true, basis.firstMonth, settings)},
-                         {QStringLiteral("Interest saved"), saved},
-                     });
-    }
-    return items;
-}
-
-} // namespace
-
-ScheduleTitle ScheduleTitleOf(const Query &mortgage, const GroupedTableModel &view, const RegionalSettings &settings)
-{
-    if (!mortgage.isActive() || mortgage.currentRow() < 0)
-        throw Error("There is no mortgage to print.");
-    const bool prepaymentView = calvora::report::IsPrepaymentView(view);
-    ScheduleTitle title;
-    title.heading = mortgage.field(u"MortgageName").displayText();
-    title.schedule =
-        prepaymentView ? QStringLiteral("Prepayment Schedule") : QStringLiteral("Payment Schedule");
-    const calvora::report::ScheduleBasis basis = calvora::report::ReadScheduleBasis(view);
-    title.warning = calvora::report::StaleScheduleNote(basis, view, mortgage);
-    if (!title.warning.isEmpty()) {
-        title.items = itemsMadeFor(basis, prepaymentView, settings);
-        return title;
-    }
-
-    const Field &rate = mortgage.field(u"InterestRate");
-    const Field &term = mortgage.field(u"TermInMonth");
-    calvora::DateTime first = 0;
-    const bool hasFirst = firstPaymentMonth(mortgage, first);
-    const QString firstText = hasFirst ? qt(calvora::formatDate("mmm yyyy", first, settings))
-                                       : QStringLiteral("%1 %2")
-                                             .arg(mortgage.field(u"StartMonth").displayText(),
-                                                  mortgage.field(u"StartYear").displayText())
-                                             .trimmed();
-    auto months = [&settings](qint64 count) { return monthsText(count, settings); };
-
-    title.items = {
-        {QStringLiteral("Loan amount"), moneyText(mortgage.field(u"LoanAmount"), settings)},
-        {QStringLiteral("Interest rate"),
-         rate.isForeign() ? rate.displayText() : rate.displayText() + QLatin1Char('%')},
-        {QStringLiteral("Term"), term.isForeign() ? term.displayText() : months(term.asInteger())},
-        {QStringLiteral("First payment"), firstText},
-        {QStringLiteral("Monthly payment"), moneyText(mortgage.field(u"MonthlyPayment"), settings)},
-    };
-    if (prepaymentView) {
-        const Field &actualTerm = mortgage.field(u"ActualTerm");
-        const QString payoff = actualTerm.isForeign()
-                                   ? actualTerm.displayText()
-                                   : payoffText(actualTerm.asInteger(), hasFirst, first, settings);
-        title.items.insert(
-            title.items.end(),
-            {
-                {QStringLiteral("Prepayment"), moneyText(mortgage.field(u"Prepayment"), settings)},
-                {QStringLiteral("Paid off"), payoff},
-                {QStringLiteral("Interest saved"), moneyText(mortgage.field(u"InterestSaved"), settings)},
-            });
-    }
-    return title;
-}
-
-namespace {
-
 QString documentName(const ScheduleTitle &title)
 {
     return title.heading.isEmpty() ? title.schedule : title.heading + QStringLiteral(" - ") + title.schedule;
@@ -629,8 +391,9 @@ int paintSchedule(QPagedPaintDevice &device, const GroupedTableModel &view, cons
     if (schedule.rowsOnPage() < 2)
         throw Error(
             "The page is too small to print the schedule on; choose a larger paper size or smaller margins.");
-    const std::vector<Page> pages = paginate(blocksOf(view), std::max(0, schedule.rowsOnFirstPage()),
-                                             schedule.rowsOnPage(), schedule.hasTotals());
+    const std::vector<PrintedPage> pages = calvora::report::PaginateSchedule(
+        calvora::report::PrintedBlocksOf(view), std::max(0, schedule.rowsOnFirstPage()),
+        schedule.rowsOnPage(), schedule.hasTotals());
     QPainter painter;
     if (!painter.begin(&device))
         throw cannotBegin();

@@ -67,8 +67,6 @@ private:
     store::DataSource &m_source;
 };
 
-QString qt(const std::string &text) { return QString::fromStdString(text); }
-
 } // namespace
 
 TfrmMain::TfrmMain(const RegionalSettings &settings, store::DatabaseLocation database, QWidget *parent)
@@ -200,15 +198,15 @@ void TfrmMain::setUpSchedules()
 
     SchedulePages::setUpPaymentView(tvAmort, *ui->grdAmort);
     SchedulePages::setUpPrepaymentView(tvPrepay, *ui->grdPrepay);
-    auto onDisplayText = [this](platform::GroupedTableModel &view, const char *column,
+    auto onDisplayText = [this](views::GroupedTableModel &view, int column,
                                 void (TfrmMain::*handler)(int, QString &)) {
-        view.setDisplayTextHandler(view.columnIndex(QString::fromLatin1(column)),
-                                   [this, handler](int record, QString &text) { (this->*handler)(record, text); });
+        view.setDisplayTextHandler(
+            column, [this, handler](int record, QString &text) { (this->*handler)(record, text); });
     };
-    onDisplayText(tvAmort, "tvAmortTotalPrincipal", &TfrmMain::tvAmortTotalPrincipalGetDisplayText);
-    onDisplayText(tvAmort, "tvAmortTotalInterest", &TfrmMain::tvAmortTotalInterestGetDisplayText);
-    onDisplayText(tvPrepay, "tvPrepayPrincipalPaid", &TfrmMain::tvPrepayPrincipalPaidGetDisplayText);
-    onDisplayText(tvPrepay, "tvPrepayInterestPaid", &TfrmMain::tvPrepayInterestPaidGetDisplayText);
+    onDisplayText(tvAmort, amortColumns.totalPrincipal, &TfrmMain::tvAmortTotalPrincipalGetDisplayText);
+    onDisplayText(tvAmort, amortColumns.totalInterest, &TfrmMain::tvAmortTotalInterestGetDisplayText);
+    onDisplayText(tvPrepay, prepayColumns.principalPaid, &TfrmMain::tvPrepayPrincipalPaidGetDisplayText);
+    onDisplayText(tvPrepay, prepayColumns.interestPaid, &TfrmMain::tvPrepayInterestPaidGetDisplayText);
     tvAmort.setDataSource(&dsAmortization);
     tvPrepay.setDataSource(&dsAmortization);
 }
@@ -869,7 +867,7 @@ namespace {
 
 
 // A footer sum as money; a sum over no rows has no value.
-Currency footerAmount(const platform::GroupedTableModel &view, int index)
+Currency footerAmount(const views::GroupedTableModel &view, int index)
 {
     const std::optional<Currency> value = view.footerValue(index);
     if (!value)
@@ -925,7 +923,8 @@ void TfrmMain::replaceSchedule()
         qMortgage.edit();
     const PrepaymentResults results =
         PrepaymentResultsOf(inputs, qMortgage.field(u"TotalInterest").asCurrency(), payoffMonth,
-                            footerAmount(tvPrepay, 2), footerAmount(tvPrepay, 3));
+                            footerAmount(tvPrepay, prepayColumns.actualTotalSum),
+                            footerAmount(tvPrepay, prepayColumns.actualInterestSum));
     qMortgage.field(u"ActualMonthly").setCurrency(results.actualMonthly);
     qMortgage.field(u"ActualTerm").setInteger(results.actualTerm);
     qMortgage.field(u"ActualTotal").setCurrency(results.actualTotal);
@@ -971,7 +970,7 @@ QString TfrmMain::qAmortizationPayDateGetText(const Field &sender, bool) const
 void TfrmMain::chkGroupClick()
 {
     if (ui->chkGroup->isChecked()) {
-        tvAmort.groupBy(tvAmort.columnIndex(u"tvAmortYear"));
+        tvAmort.groupBy(amortColumns.year);
         tvAmort.expandAll();
     } else {
         tvAmort.groupBy(-1);
@@ -981,7 +980,7 @@ void TfrmMain::chkGroupClick()
 void TfrmMain::chkGrpClick()
 {
     if (ui->chkGrp->isChecked()) {
-        tvPrepay.groupBy(tvPrepay.columnIndex(u"tvPrepayYear"));
+        tvPrepay.groupBy(prepayColumns.year);
         tvPrepay.expandAll();
     } else {
         tvPrepay.groupBy(-1);
@@ -990,16 +989,8 @@ void TfrmMain::chkGrpClick()
 
 void TfrmMain::pgMortChange()
 {
-    switch (ui->pgMort->currentIndex()) {
-    case 1:
-        tvAmort.expandAll();
-        break;
-    case 4:
-        tvPrepay.expandAll();
-        break;
-    default:
-        break;
-    }
+    if (calvora::views::GroupedTableModel *view = currentScheduleView())
+        view->expandAll();
 }
 
 void TfrmMain::showFocusedPage()
@@ -1018,47 +1009,22 @@ void TfrmMain::showFocusedPage()
     }
 }
 
-double RunningColumnTotal(const platform::GroupedTableModel &rows, int position, int column)
-{
-    // Added up exactly in ten-thousandths: a long schedule of large amounts
-    // never loses a cent to binary fractions on the way.
-    return ext::toDouble(rows.runningTotal(position, column).toExtended());
-}
-
-void TfrmMain::RunningTotalText(const platform::GroupedTableModel &view, QStringView runningColumn, int record,
-                                QString &text) const
-{
-    try {
-        // The running-total column says which column it adds up.
-        const int running = view.columnIndex(runningColumn);
-        if (running < 0)
-            return;
-        const int column = view.columnOfField(view.column(running).runningTotalOf);
-        if (column < 0)
-            return;
-        // The exact sum, formatted without passing through a double.
-        text = qt(formatMoney(view.runningTotal(view.shownPosition(record), column), MainConnection.regionalSettings()));
-    } catch (...) {
-        // The cell keeps the text the grid made for it.
-    }
-}
-
 void TfrmMain::tvAmortTotalPrincipalGetDisplayText(int record, QString &text)
 {
-    RunningTotalText(tvAmort, u"tvAmortTotalPrincipal", record, text);
+    text = tvAmort.runningTotalText(record, amortColumns.totalPrincipal).value_or(text);
 }
 
 void TfrmMain::tvAmortTotalInterestGetDisplayText(int record, QString &text)
 {
-    RunningTotalText(tvAmort, u"tvAmortTotalInterest", record, text);
+    text = tvAmort.runningTotalText(record, amortColumns.totalInterest).value_or(text);
 }
 
 void TfrmMain::tvPrepayPrincipalPaidGetDisplayText(int record, QString &text)
 {
-    RunningTotalText(tvPrepay, u"tvPrepayPrincipalPaid", record, text);
+    text = tvPrepay.runningTotalText(record, prepayColumns.principalPaid).value_or(text);
 }
 
 void TfrmMain::tvPrepayInterestPaidGetDisplayText(int record, QString &text)
 {
-    RunningTotalText(tvPrepay, u"tvPrepayInterestPaid", record, text);
+    text = tvPrepay.runningTotalText(record, prepayColumns.interestPaid).value_or(text);
 }

@@ -4,12 +4,13 @@
 #include "Connection.h"
 #include "DataSource.h"
 #include "DatabaseLocation.h"
-#include "DeletedMortgage.h"
 #include "DateTime.h"
+#include "DeletedMortgage.h"
 #include "GroupedTableModel.h"
 #include "ImageList.h"
 #include "Query.h"
 #include "RegionalSettings.h"
+#include "ScheduleViews.h"
 #include "WholeFile.h"
 
 #include <QPointer>
@@ -70,8 +71,11 @@ public:
 
     // The two schedule views: the rows of the schedule grouped by year with
     // their summaries, as the grids on the schedule pages show them.
-    calvora::platform::GroupedTableModel tvAmort;
-    calvora::platform::GroupedTableModel tvPrepay;
+    calvora::views::GroupedTableModel tvAmort;
+    calvora::views::GroupedTableModel tvPrepay;
+    // Their columns and footer values, as their definitions name them.
+    const calvora::report::PaymentView amortColumns = calvora::report::DefinePaymentView(tvAmort);
+    const calvora::report::PrepaymentView prepayColumns = calvora::report::DefinePrepaymentView(tvPrepay);
 
     // The pictures of the tool buttons, coloured and greyed in pairs.
     const calvora::platform::ImageList img16x16;
@@ -104,7 +108,8 @@ public:
     void chkGrpClick();
     void pgMortChange();
 
-    // Running totals: the text of a "Principal Paid" or "Interest Paid" cell.
+    // Running totals: the text of a "Principal Paid" or "Interest Paid"
+    // cell, as its view gives it.
     void tvAmortTotalPrincipalGetDisplayText(int record, QString &text);
     void tvAmortTotalInterestGetDisplayText(int record, QString &text);
     void tvPrepayPrincipalPaidGetDisplayText(int record, QString &text);
@@ -114,17 +119,19 @@ public:
     // mortgages seen as a chart or side by side. Each has a menu entry in
     // the grids' and lists' context menus and a shortcut.
     // The view of the schedule page shown; none on the other pages.
-    calvora::platform::GroupedTableModel *currentScheduleView();
+    calvora::views::GroupedTableModel *currentScheduleView();
+    // What the readers of a schedule need of one of the two views.
+    calvora::report::ScheduleColumns scheduleColumns(const calvora::views::GroupedTableModel &view) const;
     // Asks for a file and writes the view as CSV to it.
-    void exportSchedule(const calvora::platform::GroupedTableModel &view);
+    void exportSchedule(const calvora::views::GroupedTableModel &view);
     // The files no export, picture or PDF may replace: the database file and
     // the files SQLite keeps beside it.
     calvora::platform::KeptFiles keptFiles() const;
     // Writes the view as CSV to path, replacing the file only once the whole
     // text is written; throws with the reason when it cannot.
-    void exportScheduleTo(const calvora::platform::GroupedTableModel &view, const QString &path) const;
+    void exportScheduleTo(const calvora::views::GroupedTableModel &view, const QString &path) const;
     // Shows the view in a print preview, from which it prints or saves as PDF.
-    void printSchedule(const calvora::platform::GroupedTableModel &view);
+    void printSchedule(const calvora::views::GroupedTableModel &view);
     // Opens (or brings forward) the chart of the selected mortgage, which
     // follows the selection and every new schedule.
     void showChart();
@@ -135,7 +142,7 @@ public:
     void showPlan();
     // The reconciliation line under each schedule, for the selected mortgage.
     void UpdateReconciliation() noexcept;
-    QString reconciliationText(const calvora::platform::GroupedTableModel &view) const;
+    QString reconciliationText(const calvora::views::GroupedTableModel &view) const;
 
     // The menu bar above the designed client area (fMainMenus.cpp): the
     // designed client area's origin on the screen and its height, the page
@@ -259,11 +266,6 @@ private:
     // After a failed generation: the mortgage record and the schedule on
     // screen as they were before the click.
     void restoreAfterFailedGeneration(const calvora::store::Query::RecordSnapshot &before) noexcept;
-    // The text of a running-total cell of a view: the column it adds up,
-    // summed over the months shown above; a failure leaves the text as the
-    // grid made it.
-    void RunningTotalText(const calvora::platform::GroupedTableModel &view, QStringView runningColumn, int record,
-                          QString &text) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     QMenuBar *m_menuBar = nullptr;
@@ -318,11 +320,6 @@ private:
     QLabel *m_undoLine = nullptr;
     QTimer *m_undoWatch = nullptr;
 };
-
-// Adds up a column over the shown rows of a view, from the row at position
-// upwards until a row that is not a month (a year's group row) or the top.
-// Returns 0 for position -1; throws for an empty value among the rows.
-double RunningColumnTotal(const calvora::platform::GroupedTableModel &rows, int position, int column);
 
 // The one main window of the program.
 extern TfrmMain *frmMain;

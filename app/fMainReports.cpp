@@ -28,9 +28,9 @@
 #include <QToolButton>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
 using calvora::platform::guarded;
 using calvora::store::Field;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -205,16 +205,19 @@ void TfrmMain::placeReportButtons()
 
 platform::KeptFiles TfrmMain::keptFiles() const { return platform::KeptFiles::ofDatabase(MainConnection.databasePath()); }
 
+report::ScheduleColumns TfrmMain::scheduleColumns(const GroupedTableModel &view) const
+{
+    return &view == &tvPrepay ? prepayColumns.schedule() : amortColumns.schedule();
+}
+
 GroupedTableModel *TfrmMain::currentScheduleView()
 {
-    switch (ui->pgMort->currentIndex()) {
-    case 1:
+    const QWidget *page = ui->pgMort->currentWidget();
+    if (page == ui->tsAmortization)
         return &tvAmort;
-    case 4:
+    if (page == ui->tsPrepaymentAmort)
         return &tvPrepay;
-    default:
-        return nullptr;
-    }
+    return nullptr;
 }
 
 void TfrmMain::exportSchedule(const GroupedTableModel &view)
@@ -224,7 +227,7 @@ void TfrmMain::exportSchedule(const GroupedTableModel &view)
     const QString name = qMortgage.isActive() && !qMortgage.field(u"MortgageName").isForeign()
                              ? qMortgage.field(u"MortgageName").asString()
                              : QString();
-    const QString title = &view == &tvPrepay ? QStringLiteral("Prepayment Schedule") : QStringLiteral("Payment Schedule");
+    const QString title = scheduleColumns(view).title();
     const QString suggested = platform::suggestedSavePath(platform::fileNamePart(name, QStringLiteral("Mortgage")) +
                                                           QStringLiteral(" - ") + title + QStringLiteral(".csv"));
     const QString path = platform::askSaveTarget(this, QStringLiteral("Export ") + title, suggested,
@@ -236,8 +239,9 @@ void TfrmMain::exportSchedule(const GroupedTableModel &view)
 
 void TfrmMain::exportScheduleTo(const GroupedTableModel &view, const QString &path) const
 {
-    platform::writeWholeFile(path, report::ExportCsv(view, report::StaleScheduleNote(view, qMortgage)),
-                             QStringLiteral("schedule"), keptFiles());
+    platform::writeWholeFile(
+        path, report::ExportCsv(view, report::StaleScheduleNote(view, scheduleColumns(view), qMortgage)),
+        QStringLiteral("schedule"), keptFiles());
 }
 
 void TfrmMain::printSchedule(const GroupedTableModel &view)
@@ -245,8 +249,10 @@ void TfrmMain::printSchedule(const GroupedTableModel &view)
     // A new mortgage not yet stored still prints: its title shows what is typed.
     if (!qMortgage.isActive() || (qMortgage.isEmpty() && qMortgage.state() != store::Query::State::Insert))
         throw Error("There is no mortgage to print.");
-    std::unique_ptr<QPrintPreviewDialog> preview(
-        PreviewSchedule(this, view, ScheduleTitleOf(qMortgage, view, MainConnection.regionalSettings()), keptFiles()));
+    std::unique_ptr<QPrintPreviewDialog> preview(PreviewSchedule(
+        this, view,
+        ScheduleTitleOf(qMortgage, view, scheduleColumns(view), MainConnection.regionalSettings()),
+        keptFiles()));
     platform::execModal(*preview);
 }
 
@@ -254,7 +260,7 @@ void TfrmMain::showChart()
 {
     if (!m_chart) {
         m_chart = new TfrmChart(
-            tvAmort, tvPrepay,
+            tvAmort, amortColumns, tvPrepay, prepayColumns,
             [this] {
                 const bool named = qMortgage.isActive() && !qMortgage.field(u"MortgageName").isForeign();
                 return named ? qMortgage.field(u"MortgageName").asString() : QString();
@@ -344,18 +350,16 @@ QString TfrmMain::reconciliationText(const GroupedTableModel &view) const
 {
     if (!qMortgage.isActive() || view.recordCount() == 0)
         return QString();
-    const report::ScheduleBasis basis = report::ReadScheduleBasis(view);
+    const report::ScheduleColumns columns = scheduleColumns(view);
+    const report::ScheduleBasis basis = report::ReadScheduleBasis(view, columns);
     if (!basis.isReadable())
         return QStringLiteral("This schedule cannot be reconciled: %1.").arg(basis.unreadable);
-    if (const QString stale = report::StaleScheduleNote(basis, view, qMortgage); !stale.isEmpty())
+    if (const QString stale = report::StaleScheduleNote(basis, columns, qMortgage); !stale.isEmpty())
         return stale;
     const Field &loan = qMortgage.field(u"LoanAmount");
     if (loan.isForeign())
         return QStringLiteral("This schedule cannot be reconciled: the loan amount is not an amount.");
-    const bool prepaid = &view == &tvPrepay;
-    const report::Reconciliation reconciliation =
-        report::ReconcileSchedule(view, prepaid ? u"ActualPrincipal" : u"Principal",
-                                  prepaid ? u"ActualLeft" : u"PrincipalLeft", loan.asCurrency());
+    const report::Reconciliation reconciliation = report::ReconcileSchedule(view, columns, loan.asCurrency());
     return report::ReconciliationText(reconciliation, MainConnection.regionalSettings());
 }
 

@@ -23,6 +23,7 @@
 // in the list until the payment grid shows its schedule. The chart and
 // comparison figures, last, use a third file holding the first ten of them.
 
+#include "Statements.h"
 #include "Timing.h"
 
 #include "Connection.h"
@@ -78,7 +79,7 @@ namespace {
 using calvora::bench::report;
 
 constexpr int MortgageCount = 10000;
-const QString MortgageListSql = QStringLiteral("SELECT * FROM tblMortgage\nORDER BY NameSequence");
+const QString MortgageListSql = calvora::store::mortgageListQuery().sql;
 
 // Keeps results that are read only for the benchmark's sake from being
 // optimised away.
@@ -473,23 +474,9 @@ public:
     QStringList errors;
 };
 
-// The designed client area of 632 x 446 under the menu bar, which the window
-// grew by.
-void requireDesignedSize(const TfrmMain &form)
-{
-    const auto *client = form.findChild<QWidget *>(QStringLiteral("splMain"));
-    const auto *menu = form.findChild<QWidget *>(QStringLiteral("mnuMain"));
-    if (!client || !menu)
-        throw Error("the main window has no splMain or mnuMain");
-    if (client->size() != QSize(632, 446) || form.size() != QSize(632, 446 + menu->height()))
-        throw Error("the main window is " + std::to_string(form.width()) + "x" + std::to_string(form.height()) +
-                    " with a client area of " + std::to_string(client->width()) + "x" +
-                    std::to_string(client->height()) + ", not its designed 632x446 under the menu bar");
-}
-
 // The main window on the benchmark's folder, shown, with the file opened and
 // checked: no error reported, at least the mortgages expected read, the
-// designed client area under the menu bar.
+// designed client area of 632x446 under the menu bar.
 class ShownWindow
 {
 public:
@@ -502,7 +489,9 @@ public:
         if (!capture.errors.isEmpty())
             throw Error("showing the main window failed: " + capture.errors.join(QStringLiteral("; ")).toStdString());
         requireRows(form.qMortgage, mortgages);
-        requireDesignedSize(form);
+        if (form.width() != 632 || form.clientHeight() != 446)
+            throw Error("the main window's client area is " + std::to_string(form.width()) + "x" +
+                        std::to_string(form.clientHeight()) + ", not its designed 632x446");
     }
     ~ShownWindow() { frmMain = nullptr; }
     ShownWindow(const ShownWindow &) = delete;
@@ -734,7 +723,7 @@ void requireGenerated(const TfrmMain &form, const QStringList &errors, std::int3
     if (form.qAmortization.recordCount() != term)
         throw Error("the schedule has " + std::to_string(form.qAmortization.recordCount()) +
                     " rows, expected " + std::to_string(term));
-    if (!form.tvPrepay.footerValue(2))
+    if (!form.tvPrepay.footerValue(form.prepayColumns.actualTotalSum))
         throw Error("the prepayment view has no sum of ActualTotal after Schedule");
     if (form.qMortgage.isEditing())
         throw Error("the mortgage record is not stored after Schedule");
@@ -909,9 +898,7 @@ void schedulePaintFlatEnd(const QString &folder, std::int32_t term)
     showScheduleOf(form, term);
     auto *group = child<QAbstractButton>(form, "chkGroup");
     auto *grid = child<platform::GroupedTableView>(form, "grdAmort");
-    const int runningTotal = form.tvAmort.columnIndex(u"tvAmortTotalPrincipal");
-    if (runningTotal < 0)
-        throw Error("the payment view has no tvAmortTotalPrincipal");
+    const int runningTotal = form.amortColumns.totalPrincipal;
 
     auto paintAtEnd = [&](bool grouped) {
         if (group->isChecked() != grouped)
@@ -1221,15 +1208,15 @@ void requireSelected(const TfrmMain &form, const QStringList &errors,
         form.qAmortization.field(u"MortgageID").asInteger() != expected.mortgageId)
         throw Error("the schedule query does not hold the 360 months of the mortgage of row " +
                     std::to_string(row));
-    for (const platform::GroupedTableModel *view : {&form.tvAmort, &form.tvPrepay}) {
+    for (const views::GroupedTableModel *view : {&form.tvAmort, &form.tvPrepay}) {
         if (view->recordCount() != ScheduledTerm)
             throw Error("a schedule view holds " + std::to_string(view->recordCount()) + " months, expected " +
                         std::to_string(ScheduledTerm));
     }
     // The sums tell one mortgage's months from another's.
-    if (form.tvAmort.footerValue(1) != expected.interest)
+    if (form.tvAmort.footerValue(form.amortColumns.interestSum) != expected.interest)
         throw Error("the payment view's Interest sum is not that of the mortgage of row " + std::to_string(row));
-    if (form.tvPrepay.footerValue(3) != expected.actualInterest)
+    if (form.tvPrepay.footerValue(form.prepayColumns.actualInterestSum) != expected.actualInterest)
         throw Error("the prepayment view's ActualInterest sum is not that of the mortgage of row " +
                     std::to_string(row));
 }
@@ -1304,7 +1291,9 @@ double windowStartFirstPaint(const QString &folder, const std::vector<ScheduledM
             if (!painted.painted(*form))
                 throw Error("the main window was not painted at its start");
             requireSelected(*form, errors, mortgages, 0);
-            requireDesignedSize(*form);
+            if (form->width() != 632 || form->clientHeight() != 446)
+                throw Error("the main window's client area is " + std::to_string(form->width()) + "x" +
+                            std::to_string(form->clientHeight()) + ", not its designed 632x446");
             frmMain = nullptr;
             form.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1379,8 +1368,9 @@ void chartBuild(const QString &folder)
                     " months, expected " + std::to_string(ScheduledTerm));
 
     TfrmChart chart(
-        form.tvAmort, form.tvPrepay, [&form] { return form.qMortgage.field(u"MortgageName").asString(); },
-        RegionalSettings::usEnglish(), form.keptFiles(), &form);
+        form.tvAmort, form.amortColumns, form.tvPrepay, form.prepayColumns,
+        [&form] { return form.qMortgage.field(u"MortgageName").asString(); }, RegionalSettings::usEnglish(),
+        form.keptFiles(), &form);
     chart.show();
     QCoreApplication::processEvents();
 
@@ -1390,7 +1380,7 @@ void chartBuild(const QString &folder)
         const double elapsed = watch.elapsedMs();
         if (!errors.isEmpty())
             throw Error("drawing the chart failed: " + errors.join(QStringLiteral("; ")).toStdString());
-        const ScheduleChartData &data = chart.chartData();
+        const report::ScheduleChartData &data = chart.chartData();
         if (data.months.size() != std::size_t(ScheduledTerm) || data.years.size() != 30 ||
             data.payoffIndex < 0 || data.unreadableMonths != 0)
             throw Error("the chart holds " + std::to_string(data.months.size()) + " months and " +
@@ -1403,7 +1393,8 @@ void chartBuild(const QString &folder)
 
     const double baselineMs = medianMs([&] {
         Stopwatch watch;
-        const ScheduleChartData data = ChartDataOf(form.tvAmort, form.tvPrepay);
+        const report::ScheduleChartData data =
+            ChartDataOf(form.tvAmort, form.amortColumns, form.tvPrepay, form.prepayColumns);
         const double elapsed = watch.elapsedMs();
         g_sink = g_sink + std::int64_t(data.months.size()) + data.payoffIndex;
         return elapsed;
@@ -1413,7 +1404,7 @@ void chartBuild(const QString &folder)
 
 // Throws unless the comparison shows every one of the mortgages, each after
 // the first with its difference column, all up to date.
-void requireCompared(const ComparisonTable &table, const std::vector<ScheduledMortgage> &mortgages)
+void requireCompared(const report::ComparisonTable &table, const std::vector<ScheduledMortgage> &mortgages)
 {
     const int columns = 2 * ComparedCount - 1;
     if (!table.hint.isEmpty() || table.columnCaptions.size() != columns || table.cells.empty() ||
@@ -1446,13 +1437,13 @@ void compareMortgages(const QString &folder, const std::vector<ScheduledMortgage
     for (const ScheduledMortgage &mortgage : mortgages)
         ids << qint32(mortgage.mortgageId);
 
-    const std::vector<StoredMortgage> stored = ReadStoredMortgages(form.MainConnection);
+    const std::vector<report::StoredMortgage> stored = report::ReadStoredMortgages(form.MainConnection);
     if (stored.size() != mortgages.size())
         throw Error("the file holds " + std::to_string(stored.size()) + " mortgages, expected " +
                     std::to_string(mortgages.size()));
     const double buildMs = medianMs([&] {
         Stopwatch watch;
-        const ComparisonTable table = CompareMortgages(stored, settings);
+        const report::ComparisonTable table = report::CompareMortgages(stored, settings);
         const double elapsed = watch.elapsedMs();
         requireCompared(table, mortgages);
         return elapsed;
@@ -1461,7 +1452,7 @@ void compareMortgages(const QString &folder, const std::vector<ScheduledMortgage
 
     const double fromFileMs = medianMs([&] {
         Stopwatch watch;
-        const ComparisonTable table = CompareMortgages(form.MainConnection, ids, settings);
+        const report::ComparisonTable table = report::CompareMortgages(form.MainConnection, ids, settings);
         const double elapsed = watch.elapsedMs();
         requireCompared(table, mortgages);
         return elapsed;

@@ -1,4 +1,5 @@
 #include "CvDBCurrencyEdit.h"
+#include "QtText.h"
 
 #include "FlagScope.h"
 
@@ -13,12 +14,7 @@ using calvora::Currency;
 using calvora::platform::FlagScope;
 using calvora::RegionalSettings;
 
-namespace {
-
-
-QString qt(const std::string &text) { return QString::fromStdString(text); }
-
-} // namespace
+using calvora::qt;
 
 QString CutText(const QString &s, int index, int count)
 {

@@ -10,6 +10,8 @@ namespace calvora::platform {
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
 {
     setModel(&m_model);
+    // An edit typed into a cell is a handler Qt calls.
+    m_model.setEditGuard([](const std::function<void()> &edit) { guarded(edit); });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

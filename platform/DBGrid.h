@@ -6,6 +6,10 @@
 
 namespace calvora::platform {
 
+// The grid's model is the views layer's; the grids of this layer and the
+// controls built on them name it here.
+using views::QueryTableModel;
+
 // A grid of the rows of a data source. The grid's current row is the query's
 // current record: clicking a row makes it current (storing a pending edit
 // first), and a move of the query moves the grid. Cells of columns that can

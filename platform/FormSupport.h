@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ColourScheme.h"
+
 #include <initializer_list>
 
-class QPalette;
 class QWidget;
 
 namespace calvora::store {
@@ -25,11 +26,7 @@ void autoSizeLabels(QWidget *form);
 // its hint, a page its tab's caption.
 void nameControls(QWidget *form);
 
-// The colours of every window, whatever the desktop's: black text on light
-// grey windows and buttons and on white fields, white text on the blue
-// selection. Forms paint their own backgrounds over it, each style sheet
-// rule that sets a background naming its text colour too.
-QPalette applicationPalette();
+// The colours of every window: applicationPalette() in ColourScheme.h.
 
 // The application's title, the fonts the forms were designed with (where a
 // face is not installed, the nearest sans-serif face stands in for it), its

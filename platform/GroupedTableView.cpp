@@ -1,5 +1,8 @@
 #include "GroupedTableView.h"
 
+#include "ColourScheme.h"
+#include "TableLayout.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +10,8 @@
 #include <QStyledItemDelegate>
 
 namespace calvora::platform {
+
+using views::GroupedTableModel;
 
 // The footer line: one cell under each shown column with its footer text.
 class GroupedTableView::Footer : public QWidget
@@ -30,33 +35,30 @@ protected:
         const QHeaderView *header = m_view.header();
         painter.setPen(m_view.m_styles.footerText);
         const QFontMetrics metrics = painter.fontMetrics();
-        // The shown columns in order, each with its footer text.
-        struct Cell
-        {
-            QRect rect;
-            QString text;
-        };
-        std::vector<Cell> cells;
+        // The shown columns in order, each with its footer text, 2 pixels in
+        // from either edge; a text keeps 6 pixels clear of a neighbour's.
+        constexpr int inset = 2;
+        constexpr int keepClear = 6;
+        QStringList texts;
+        std::vector<views::FooterCell> cells;
         for (int column = 0; column < model->columnCountTotal(); ++column) {
             if (header->isSectionHidden(column))
                 continue;
-            const int x = header->sectionViewportPosition(column);
-            cells.push_back({QRect(x + 2, 1, header->sectionSize(column) - 4, height() - 2), model->footerText(column)});
+            texts << model->footerText(column);
+            views::FooterCell cell{double(header->sectionViewportPosition(column) + inset),
+                                   double(header->sectionSize(column) - 2 * inset),
+                                   std::nullopt};
+            if (!texts.back().isEmpty())
+                cell.textWidth = metrics.horizontalAdvance(texts.back());
+            cells.push_back(cell);
         }
-        // The space a cell's text leaves free on its left, where a
-        // neighbour's longer text may run.
-        auto freeSpace = [&](const Cell &c) { return c.rect.width() - (c.text.isEmpty() ? -4 : metrics.horizontalAdvance(c.text) + 6); };
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i].text.isEmpty())
+        const std::vector<views::FooterCell> areas = views::FooterTextAreas(cells, inset, keepClear);
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            if (texts[qsizetype(i)].isEmpty())
                 continue;
-            QRect area = cells[i].rect;
-            const int wanted = metrics.horizontalAdvance(cells[i].text);
-            if (wanted > area.width() && i + 1 < cells.size())
-                area.setRight(area.right() + std::max(0, freeSpace(cells[i + 1])));
-            if (wanted > area.width() && i > 0)
-                area.setLeft(area.left() - std::max(0, std::min(freeSpace(cells[i - 1]), wanted - area.width())));
+            const QRect area(int(areas[i].left), 1, int(areas[i].width), height() - 2);
             painter.drawText(area, int(Qt::AlignRight | Qt::AlignVCenter) | Qt::TextSingleLine,
-                             metrics.elidedText(cells[i].text, Qt::ElideRight, area.width()));
+                             metrics.elidedText(texts[qsizetype(i)], Qt::ElideRight, area.width()));
         }
     }
 
@@ -98,9 +100,7 @@ GroupedTableView::GroupedTableView(QWidget *parent) : QTreeView(parent), m_foote
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setMinimumSectionSize(8);
-    setStyles({QColor(0xE3, 0xE8, 0xDA), QColor(0xEE, 0xF1, 0xE7), QColor(0xD7, 0xDF, 0xC8),
-               QColor(Qt::black), QColor(Qt::black), QColor(0x00, 0x66, 0xCC), QColor(Qt::white),
-               QColor(0xC6, 0xCE, 0xB6)});
+    setStyles(gridColours());
 
     // The person opening or closing a group tells the model.
     auto follow = [this](const QModelIndex &index, bool expanded) {
@@ -197,28 +197,18 @@ void GroupedTableView::scaleColumns()
 {
     if (!m_model)
         return;
-    int designed = 0;
-    for (int column = 0; column < m_model->columnCountTotal(); ++column) {
-        if (m_model->column(column).visible)
-            designed += std::max(m_model->column(column).width, m_model->column(column).minWidth);
-    }
-    const int available = viewport()->width();
-    if (designed <= 0 || available <= 0)
-        return;
-    int used = 0;
-    int last = -1;
+    std::vector<int> shown;
+    std::vector<views::ColumnSize> sizes;
     for (int column = 0; column < m_model->columnCountTotal(); ++column) {
         const GroupedTableModel::Column &c = m_model->column(column);
-        if (!c.visible)
-            continue;
-        const int width = std::max(c.width, c.minWidth) * available / designed;
-        header()->resizeSection(column, std::max(width, c.minWidth));
-        used += header()->sectionSize(column);
-        last = column;
+        if (c.visible) {
+            shown.push_back(column);
+            sizes.push_back({c.width, c.minWidth});
+        }
     }
-    // The last column takes what rounding left over.
-    if (last >= 0 && used < available)
-        header()->resizeSection(last, header()->sectionSize(last) + available - used);
+    const std::vector<int> widths = views::ScaledColumnWidths(sizes, viewport()->width());
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        header()->resizeSection(shown[i], widths[i]);
 }
 
 void GroupedTableView::resizeEvent(QResizeEvent *event)

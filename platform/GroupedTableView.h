@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColourScheme.h"
+
 #include "GroupedTableModel.h"
 
 #include <QColor>
@@ -12,29 +14,20 @@ namespace calvora::platform {
 // rows aligned with the columns. The model holds the grouping and which
 // groups are open; the grid only draws it and hands the person's clicks on
 // the open/close buttons to the model. Shown columns are scaled to fill the
-// grid's width, never below their minimum widths.
+// grid's width, never below their minimum widths, and the footer's texts
+// are placed under them as the views layer's table layout says.
 class GroupedTableView : public QTreeView
 {
     Q_OBJECT
 
 public:
-    struct Styles
-    {
-        QColor contentEven;      // every other data row
-        QColor header;           // column headers and group rows
-        QColor footer;           // footer and group footers
-        QColor footerText;
-        QColor text; // rows, group rows and column headers
-        QColor selection;
-        QColor selectionText;
-        QColor gridLine;
-    };
+    using Styles = GridColours;
 
     explicit GroupedTableView(QWidget *parent = nullptr);
     ~GroupedTableView() override;
 
-    void setGroupedModel(GroupedTableModel *model);
-    GroupedTableModel *groupedModel() const { return m_model; }
+    void setGroupedModel(views::GroupedTableModel *model);
+    views::GroupedTableModel *groupedModel() const { return m_model; }
 
     void setStyles(const Styles &styles);
     // Whether the selected row is painted in the selection colours.
@@ -62,7 +55,7 @@ private:
     // The group of the group row at a point of the rows (-1: none).
     int groupRowAt(const QPoint &point) const;
 
-    GroupedTableModel *m_model = nullptr;
+    views::GroupedTableModel *m_model = nullptr;
     Footer *m_footer = nullptr;
     Styles m_styles;
     bool m_invertSelect = true;

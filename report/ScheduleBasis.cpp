@@ -1,31 +1,25 @@
 #include "ScheduleBasis.h"
+#include "QtText.h"
 
+#include "Connection.h"
 #include "Errors.h"
 #include "Extended.h"
 #include "Field.h"
 #include "Format.h"
 #include "GroupedTableModel.h"
 #include "Query.h"
-#include "Connection.h"
+#include "ScheduleViews.h"
 
 #include <cmath>
 
 namespace calvora::report {
 
-using platform::GroupedTableModel;
+using views::GroupedTableModel;
 
 namespace {
 
 // The months whose interest tells the rate.
 constexpr std::size_t RateMonths = 3;
-
-QString qt(const std::string &text) { return QString::fromStdString(text); }
-
-QString monthsText(std::int64_t count, const RegionalSettings &settings)
-{
-    return qt(formatFloat(",0", static_cast<long double>(count), settings)) +
-           (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
-}
 
 QString money(Currency amount, const RegionalSettings &settings) { return qt(formatMoney(amount, settings)); }
 
@@ -33,12 +27,10 @@ QString money(Currency amount, const RegionalSettings &settings) { return qt(for
 class MonthReader
 {
 public:
-    explicit MonthReader(const GroupedTableModel &view) : m_view(view)
+    MonthReader(const GroupedTableModel &view, int monthColumn) : m_view(view), m_payDateColumn(monthColumn)
     {
-        const store::Query *query = view.query();
-        const store::Field *payDate = query ? query->findField(u"PayDate") : nullptr;
+        const store::Field *payDate = view.boundField(monthColumn);
         m_payDate = payDate ? payDate->index() : -1;
-        m_payDateColumn = view.columnOfField(u"PayDate");
     }
 
     // The month's date, or the text saying why it cannot be read.
@@ -53,9 +45,6 @@ public:
         return std::nullopt;
     }
 
-    // The view's column bound to a field (-1: none), looked up once.
-    int column(QStringView field) const { return m_view.columnOfField(field); }
-
     // An amount of the month in a column; none when the view has no such
     // column. Says why when the month's value cannot be read.
     std::optional<Currency> amount(int record, int column, QString &unreadable) const
@@ -65,7 +54,7 @@ public:
         if (std::optional<Currency> value = m_view.recordAmount(record, column))
             return value;
         const QString &field = m_view.column(column).field;
-        const store::Field *bound = m_view.query()->findField(field);
+        const store::Field *bound = m_view.boundField(column);
         const bool empty = !bound || !m_view.query()->viewValue(record, bound->index()).isValid();
         const QString month = m_view.cellText(record, m_payDateColumn);
         unreadable = empty ? QStringLiteral("the month %1 cannot be read (its %2 has no value)").arg(month, field)
@@ -116,17 +105,17 @@ Currency ScheduleBasis::interestSaved() const
     return monthlyPayment.multipliedBy(ext::Extended(months)) - loanAmount - prepaidInterest;
 }
 
-ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view)
+ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view, const ScheduleColumns &columns)
 {
     ScheduleBasis basis;
     if (!view.query() || view.recordCount() == 0)
         return basis;
-    const MonthReader reader(view);
+    const MonthReader reader(view, columns.month);
     const std::vector<int> &records = view.sortedRecords();
-    const bool prepayment = IsPrepaymentView(view);
-    const int principalColumn = reader.column(u"Principal"), interestColumn = reader.column(u"Interest"),
-              leftColumn = reader.column(u"PrincipalLeft"), actualPrincipalColumn = reader.column(u"ActualPrincipal"),
-              actualInterestColumn = reader.column(u"ActualInterest"), actualLeftColumn = reader.column(u"ActualLeft");
+    const bool prepayment = columns.prepayment;
+    const int principalColumn = columns.principal, interestColumn = columns.interest,
+              leftColumn = columns.principalLeft, actualPrincipalColumn = columns.actualPrincipal,
+              actualInterestColumn = columns.actualInterest, actualLeftColumn = columns.actualLeft;
     try {
         Currency balanceBefore;
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -172,6 +161,12 @@ ScheduleBasis ReadScheduleBasis(const GroupedTableModel &view)
     return basis;
 }
 
+QString MonthsText(std::int64_t count, const RegionalSettings &settings)
+{
+    return qt(formatFloat(",0", static_cast<long double>(count), settings)) +
+           (count == 1 ? QStringLiteral(" month") : QStringLiteral(" months"));
+}
+
 QString RateText(double interestRate, const RegionalSettings &settings)
 {
     return qt(formatFloat("0.######", static_cast<long double>(interestRate), settings)) + QStringLiteral(" %");
@@ -211,7 +206,7 @@ QString StaleScheduleText(const ScheduleBasis &basis, const ScheduleInputs &now,
     auto details = [&](std::int64_t months, const QString &month, Currency monthly, const QString &prepayment) {
         QString text;
         if (term)
-            text += QStringLiteral(" over ") + monthsText(months, settings);
+            text += QStringLiteral(" over ") + MonthsText(months, settings);
         if (first)
             text += QStringLiteral(" from ") + month;
         if (payment)
@@ -248,23 +243,23 @@ ScheduleInputs ScheduleInputsOf(const store::Query &mortgage)
     return inputs;
 }
 
-bool IsPrepaymentView(const GroupedTableModel &view) { return view.columnOfField(u"ActualPrincipal") >= 0; }
-
-QString StaleScheduleNote(const ScheduleBasis &basis, const GroupedTableModel &view, const store::Query &mortgage)
+QString StaleScheduleNote(const ScheduleBasis &basis, const ScheduleColumns &columns,
+                          const store::Query &mortgage)
 {
     if (!basis.isReadable() || !mortgage.isActive() || mortgage.currentRow() < 0)
         return QString();
     try {
-        return StaleScheduleText(basis, ScheduleInputsOf(mortgage), IsPrepaymentView(view),
+        return StaleScheduleText(basis, ScheduleInputsOf(mortgage), columns.prepayment,
                                  mortgage.connection().regionalSettings());
     } catch (const Error &) {
         return QString(); // an input that is not a value: the window says so on its own
     }
 }
 
-QString StaleScheduleNote(const GroupedTableModel &view, const store::Query &mortgage)
+QString StaleScheduleNote(const GroupedTableModel &view, const ScheduleColumns &columns,
+                          const store::Query &mortgage)
 {
-    return StaleScheduleNote(ReadScheduleBasis(view), view, mortgage);
+    return StaleScheduleNote(ReadScheduleBasis(view, columns), columns, mortgage);
 }
 
 } // namespace calvora::report

@@ -10,12 +10,15 @@
 #include <optional>
 #include <vector>
 
-namespace calvora::platform {
+namespace calvora::views {
 class GroupedTableModel;
-} // namespace calvora::platform
+} // namespace calvora::views
 namespace calvora::store {
 class Query;
 } // namespace calvora::store
+namespace calvora::report {
+struct ScheduleColumns;
+} // namespace calvora::report
 
 // What a stored schedule was made from, read back from its months, so that a
 // schedule whose mortgage has changed since (a new loan, rate, term, first
@@ -54,7 +57,7 @@ struct ScheduleBasis
 
 // Reads the basis of the schedule a view shows (its rows in the view's
 // order); a view without rows has months 0.
-ScheduleBasis ReadScheduleBasis(const platform::GroupedTableModel &view);
+ScheduleBasis ReadScheduleBasis(const views::GroupedTableModel &view, const ScheduleColumns &columns);
 
 // What a person reads when the schedule was not made from the mortgage's
 // inputs now ("This schedule was made for a loan of $100,000.00 at 6 %; the
@@ -68,15 +71,16 @@ QString StaleScheduleText(const ScheduleBasis &basis, const ScheduleInputs &now,
 // Throws the column's message for a value that does not fit its column.
 ScheduleInputs ScheduleInputsOf(const store::Query &mortgage);
 
-// Whether a view shows the prepayment schedule (its actual columns).
-bool IsPrepaymentView(const platform::GroupedTableModel &view);
-
 // The note a schedule carries wherever it is shown, printed or exported when
 // it was not made from the current mortgage's inputs (StaleScheduleText);
 // empty when it was, when it cannot be read, or when the inputs cannot.
-QString StaleScheduleNote(const ScheduleBasis &basis, const platform::GroupedTableModel &view,
+QString StaleScheduleNote(const ScheduleBasis &basis, const ScheduleColumns &columns,
                           const store::Query &mortgage);
-QString StaleScheduleNote(const platform::GroupedTableModel &view, const store::Query &mortgage);
+QString StaleScheduleNote(const views::GroupedTableModel &view, const ScheduleColumns &columns,
+                          const store::Query &mortgage);
+
+// A number of months as the schedule texts write it: "1 month", "1,200 months".
+QString MonthsText(std::int64_t count, const RegionalSettings &settings);
 
 // A rate as the schedule texts write it: "6 %", "6.5 %".
 QString RateText(double interestRate, const RegionalSettings &settings);

@@ -9,13 +9,12 @@
 #include "Schema.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace calvora::report {
 
-using platform::GroupedTableModel;
 using store::Field;
 using store::Query;
+using views::GroupedTableModel;
 
 namespace {
 
@@ -29,38 +28,41 @@ struct ColumnRow
     bool visible;
     int width;
     int minWidth;
-    const char *runningTotalOf = nullptr; // the field a running-total column adds up
+    int runningTotalOf = -1; // the column a running-total column adds up
 };
 
-struct SummaryRow
+QString text(const char *s)
 {
-    const char *field;
-    const char *column;
-    Place place;
-    const char *format; // nullptr: the currency format
-};
+    return s ? QString::fromLatin1(s) : QString();
+}
 
-QString text(const char *s) { return s ? QString::fromLatin1(s) : QString(); }
-
-void define(GroupedTableModel &view, std::initializer_list<ColumnRow> columns, std::initializer_list<SummaryRow> summaries)
+int column(GroupedTableModel &view, const ColumnRow &row)
 {
-    for (const ColumnRow &row : columns) {
-        GroupedTableModel::Column column;
-        column.name = text(row.name);
-        column.caption = text(row.caption);
-        column.field = text(row.field);
-        column.visible = row.visible;
-        column.width = row.width;
-        column.minWidth = row.minWidth;
-        column.currencyCell = row.field == nullptr;
-        column.runningTotalOf = text(row.runningTotalOf);
-        view.addColumn(std::move(column));
-    }
-    for (const SummaryRow &row : summaries)
-        view.addSummary({text(row.field), text(row.column), text(row.format), row.place});
-    // Both views list the months by year and start grouped by it.
-    view.setSortColumn(0);
-    view.groupBy(0);
+    GroupedTableModel::Column column;
+    column.name = text(row.name);
+    column.caption = text(row.caption);
+    column.field = text(row.field);
+    column.visible = row.visible;
+    column.width = row.width;
+    column.minWidth = row.minWidth;
+    column.currencyCell = row.field == nullptr;
+    column.runningTotalOf = row.runningTotalOf;
+    return view.addColumn(std::move(column));
+}
+
+// A sum of a query column standing under a table column; a footer item
+// gives the index of its footer value.
+int summary(GroupedTableModel &view, const char *field, int under, Place place, const char *format = nullptr)
+{
+    view.addSummary({text(field), under, text(format), place});
+    return place == Place::Footer ? view.footerValueCount() - 1 : -1;
+}
+
+// Both views list the months by year and start grouped by it.
+void groupByYear(GroupedTableModel &view, int year)
+{
+    view.setSortColumn(year);
+    view.groupBy(year);
 }
 
 } // namespace
@@ -97,62 +99,101 @@ QString ScheduleMonthText(const Field &payDate, const RegionalSettings &settings
     return QString::fromStdString(formatDate("mmm yyyy", payDate.asDate(), settings));
 }
 
-void DefinePaymentView(GroupedTableModel &view)
+QString ScheduleColumns::title() const
 {
-    define(view,
-           {
-               {"tvAmortYear", "Year", "PayYear", false, 0, 64},
-               {"tvAmortMonthly", nullptr, "TotalPayment", false, 50, 50},
-               {"tvAmortPayDate", "Month", "PayDate", true, 70, 70},
-               {"tvAmortPrincipal", "Principal", "Principal", true, 94, 94},
-               {"tvAmortInterest", "Interest", "Interest", true, 94, 94},
-               {"tvAmortTotalPrincipal", "Principal Paid", nullptr, true, 110, 110, "Principal"},
-               {"tvAmortTotalInterest", "Interest Paid", nullptr, true, 110, 110, "Interest"},
-               {"tvAmortPrincipalLeft", "Principal Left", "PrincipalLeft", true, 129, 129},
-               {"tvAmortPrepayment", nullptr, "Prepayment", false, 0, 124},
-           },
-           {
-               {"Principal", "tvAmortPrincipal", Place::Footer, "P = $,0.00"},
-               {"Interest", "tvAmortInterest", Place::Footer, "I = $,0.00"},
-               {"TotalPayment", "tvAmortPayDate", Place::Footer, "P&I = $,0.00"},
-               {"Principal", "tvAmortPrincipal", Place::GroupFooter, nullptr},
-               {"Interest", "tvAmortInterest", Place::GroupFooter, nullptr},
-               {"TotalPayment", "tvAmortMonthly", Place::GroupRow, "Payment this year (P&I) = $,0.00"},
-               {"Principal", "tvAmortPrincipal", Place::GroupRow, "Principal = $,0.00"},
-               {"Interest", "tvAmortInterest", Place::GroupRow, "Interest = $,0.00"},
-           });
+    return prepayment ? QStringLiteral("Prepayment Schedule") : QStringLiteral("Payment Schedule");
 }
 
-void DefinePrepaymentView(GroupedTableModel &view)
+ScheduleColumns PaymentView::schedule() const
 {
-    define(view,
-           {
-               {"tvPrepayYear", "Year", "PayYear", false, 0, 64},
-               {"tvPrepayTotalPayment", nullptr, "TotalPayment", false, 0, 64},
-               {"tvPrepayMonth", "Month", "PayDate", true, 71, 71},
-               {"tvPrepayPrincipal", nullptr, "Principal", false, 67, 67},
-               {"tvPrepayActualPrincipal", "Principal", "ActualPrincipal", true, 71, 71},
-               {"tvPrepayInterest", nullptr, "Interest", false, 64, 64},
-               {"tvPrepayActualInterest", "Interest", "ActualInterest", true, 72, 72},
-               {"tvPrepayPrincipalPaid", "Principal Paid", nullptr, true, 73, 73, "ActualPrincipal"},
-               {"tvPrepayInterestPaid", "Interest Paid", nullptr, true, 79, 79, "ActualInterest"},
-               {"tvPrepayPrincipalLeft", "Principal Left", "PrincipalLeft", false, 83, 83},
-               {"tvPrepayPrepayment", nullptr, "Prepayment", false, 0, 124},
-               {"tvPrepayActualLeft", "Principal Left", "ActualLeft", true, 85, 85},
-           },
-           {
-               {"Principal", "tvPrepayPrincipal", Place::Footer, "P = $,0.00"},
-               {"Interest", "tvPrepayInterest", Place::Footer, "I = $,0.00"},
-               {"ActualTotal", "tvPrepayMonth", Place::Footer, "P&I = $,0.00"},
-               {"ActualInterest", "tvPrepayActualInterest", Place::Footer, "I = $,0.00"},
-               {"Principal", "tvPrepayPrincipal", Place::GroupFooter, nullptr},
-               {"Interest", "tvPrepayInterest", Place::GroupFooter, nullptr},
-               {"ActualTotal", "tvPrepayTotalPayment", Place::GroupRow, "Payment this year (P&I) = $,0.00"},
-               {"ActualPrincipal", "tvPrepayActualPrincipal", Place::GroupRow, "Principal = $,0.00"},
-               {"ActualInterest", "tvPrepayActualInterest", Place::GroupRow, "Interest = $,0.00"},
-               {"ActualInterest", "tvPrepayActualInterest", Place::GroupFooter, nullptr},
-               {"ActualPrincipal", "tvPrepayActualPrincipal", Place::GroupFooter, nullptr},
-           });
+    ScheduleColumns columns;
+    columns.month = payDate;
+    columns.principal = principal;
+    columns.interest = interest;
+    columns.principalLeft = principalLeft;
+    return columns;
+}
+
+ScheduleColumns PrepaymentView::schedule() const
+{
+    ScheduleColumns columns;
+    columns.prepayment = true;
+    columns.month = month;
+    columns.principal = principal;
+    columns.interest = interest;
+    columns.principalLeft = principalLeft;
+    columns.actualPrincipal = actualPrincipal;
+    columns.actualInterest = actualInterest;
+    columns.actualLeft = actualLeft;
+    return columns;
+}
+
+PaymentView DefinePaymentView(GroupedTableModel &view)
+{
+    PaymentView v;
+    v.year = column(view, {"tvAmortYear", "Year", "PayYear", false, 0, 64});
+    v.monthly = column(view, {"tvAmortMonthly", nullptr, "TotalPayment", false, 50, 50});
+    v.payDate = column(view, {"tvAmortPayDate", "Month", "PayDate", true, 70, 70});
+    v.principal = column(view, {"tvAmortPrincipal", "Principal", "Principal", true, 94, 94});
+    v.interest = column(view, {"tvAmortInterest", "Interest", "Interest", true, 94, 94});
+    v.totalPrincipal =
+        column(view, {"tvAmortTotalPrincipal", "Principal Paid", nullptr, true, 110, 110, v.principal});
+    v.totalInterest =
+        column(view, {"tvAmortTotalInterest", "Interest Paid", nullptr, true, 110, 110, v.interest});
+    v.principalLeft =
+        column(view, {"tvAmortPrincipalLeft", "Principal Left", "PrincipalLeft", true, 129, 129});
+    v.prepayment = column(view, {"tvAmortPrepayment", nullptr, "Prepayment", false, 0, 124});
+
+    // The footer, in the order of its values.
+    v.principalSum = summary(view, "Principal", v.principal, Place::Footer, "P = $,0.00");
+    v.interestSum = summary(view, "Interest", v.interest, Place::Footer, "I = $,0.00");
+    v.paymentSum = summary(view, "TotalPayment", v.payDate, Place::Footer, "P&I = $,0.00");
+    // Each year's footer and group row.
+    summary(view, "Principal", v.principal, Place::GroupFooter);
+    summary(view, "Interest", v.interest, Place::GroupFooter);
+    summary(view, "TotalPayment", v.monthly, Place::GroupRow, "Payment this year (P&I) = $,0.00");
+    summary(view, "Principal", v.principal, Place::GroupRow, "Principal = $,0.00");
+    summary(view, "Interest", v.interest, Place::GroupRow, "Interest = $,0.00");
+    groupByYear(view, v.year);
+    return v;
+}
+
+PrepaymentView DefinePrepaymentView(GroupedTableModel &view)
+{
+    PrepaymentView v;
+    v.year = column(view, {"tvPrepayYear", "Year", "PayYear", false, 0, 64});
+    v.totalPayment = column(view, {"tvPrepayTotalPayment", nullptr, "TotalPayment", false, 0, 64});
+    v.month = column(view, {"tvPrepayMonth", "Month", "PayDate", true, 71, 71});
+    v.principal = column(view, {"tvPrepayPrincipal", nullptr, "Principal", false, 67, 67});
+    v.actualPrincipal =
+        column(view, {"tvPrepayActualPrincipal", "Principal", "ActualPrincipal", true, 71, 71});
+    v.interest = column(view, {"tvPrepayInterest", nullptr, "Interest", false, 64, 64});
+    v.actualInterest = column(view, {"tvPrepayActualInterest", "Interest", "ActualInterest", true, 72, 72});
+    v.principalPaid =
+        column(view, {"tvPrepayPrincipalPaid", "Principal Paid", nullptr, true, 73, 73, v.actualPrincipal});
+    v.interestPaid =
+        column(view, {"tvPrepayInterestPaid", "Interest Paid", nullptr, true, 79, 79, v.actualInterest});
+    v.principalLeft =
+        column(view, {"tvPrepayPrincipalLeft", "Principal Left", "PrincipalLeft", false, 83, 83});
+    v.prepayment = column(view, {"tvPrepayPrepayment", nullptr, "Prepayment", false, 0, 124});
+    v.actualLeft = column(view, {"tvPrepayActualLeft", "Principal Left", "ActualLeft", true, 85, 85});
+
+    // The footer, in the order of its values: the first two under hidden
+    // columns, computed all the same.
+    v.principalSum = summary(view, "Principal", v.principal, Place::Footer, "P = $,0.00");
+    v.interestSum = summary(view, "Interest", v.interest, Place::Footer, "I = $,0.00");
+    v.actualTotalSum = summary(view, "ActualTotal", v.month, Place::Footer, "P&I = $,0.00");
+    v.actualInterestSum = summary(view, "ActualInterest", v.actualInterest, Place::Footer, "I = $,0.00");
+    // Each year's footer and group row.
+    summary(view, "Principal", v.principal, Place::GroupFooter);
+    summary(view, "Interest", v.interest, Place::GroupFooter);
+    summary(view, "ActualTotal", v.totalPayment, Place::GroupRow, "Payment this year (P&I) = $,0.00");
+    summary(view, "ActualPrincipal", v.actualPrincipal, Place::GroupRow, "Principal = $,0.00");
+    summary(view, "ActualInterest", v.actualInterest, Place::GroupRow, "Interest = $,0.00");
+    summary(view, "ActualInterest", v.actualInterest, Place::GroupFooter);
+    summary(view, "ActualPrincipal", v.actualPrincipal, Place::GroupFooter);
+    groupByYear(view, v.year);
+    return v;
 }
 
 ScheduleRowInserter::ScheduleRowInserter(Query &query, std::int32_t mortgageId)
@@ -189,13 +230,13 @@ bool Reconciliation::reconciles() const
     }
 }
 
-Reconciliation ReconcileSchedule(const GroupedTableModel &view, QStringView principalField, QStringView balanceField,
+Reconciliation ReconcileSchedule(const GroupedTableModel &view, const ScheduleColumns &columns,
                                  Currency loanAmount)
 {
     Reconciliation result;
     result.loanAmount = loanAmount;
-    const int principal = view.columnOfField(principalField);
-    const int balance = view.columnOfField(balanceField);
+    const int principal = columns.paidPrincipal();
+    const int balance = columns.balance();
     const std::vector<int> &records = view.sortedRecords();
     if (principal < 0 || balance < 0 || records.empty())
         return result;

@@ -38,8 +38,6 @@ ScratchSchedule::ScratchSchedule(const ScheduleInputs &inputs, const RegionalSet
 
     // The views read the rows once, when they are attached.
     m_source.setDataSet(&m_schedule);
-    DefinePaymentView(m_paymentView);
-    DefinePrepaymentView(m_prepaymentView);
     m_paymentView.setDataSource(&m_source);
     m_prepaymentView.setDataSource(&m_source);
     m_paymentView.expandAll();

@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "RegionalSettings.h"
 #include "Schedule.h"
+#include "ScheduleViews.h"
 
 #include <QTemporaryDir>
 
@@ -26,16 +27,20 @@ public:
     ScratchSchedule(const ScratchSchedule &) = delete;
     ScratchSchedule &operator=(const ScratchSchedule &) = delete;
 
-    platform::GroupedTableModel &paymentView() { return m_paymentView; }
-    platform::GroupedTableModel &prepaymentView() { return m_prepaymentView; }
+    views::GroupedTableModel &paymentView() { return m_paymentView; }
+    views::GroupedTableModel &prepaymentView() { return m_prepaymentView; }
+    const PaymentView &paymentColumns() const { return m_paymentColumns; }
+    const PrepaymentView &prepaymentColumns() const { return m_prepaymentColumns; }
 
 private:
     QTemporaryDir m_folder;
     store::Connection m_connection;
     store::Query m_schedule{m_connection, QStringLiteral("qAmortization")};
     store::DataSource m_source{QStringLiteral("dsAmortization")};
-    platform::GroupedTableModel m_paymentView;
-    platform::GroupedTableModel m_prepaymentView;
+    views::GroupedTableModel m_paymentView;
+    views::GroupedTableModel m_prepaymentView;
+    const PaymentView m_paymentColumns = DefinePaymentView(m_paymentView);
+    const PrepaymentView m_prepaymentColumns = DefinePrepaymentView(m_prepaymentView);
 };
 
 } // namespace calvora::report

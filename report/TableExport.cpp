@@ -13,7 +13,7 @@
 
 namespace calvora::report {
 
-using platform::GroupedTableModel;
+using views::GroupedTableModel;
 using RowKind = GroupedTableModel::RowKind;
 using Place = GroupedTableModel::SummaryPlace;
 
@@ -39,7 +39,7 @@ Layout layoutOf(const GroupedTableModel &view)
         const GroupedTableModel::Summary &summary = view.summary(s);
         if (summary.place == Place::GroupRow)
             continue; // read in the group row's text
-        const int column = view.summaryColumn(s);
+        const int column = summary.column;
         int place = -1;
         for (std::size_t i = 0; i < layout.shown.size() && place < 0; ++i) {
             if (layout.shown[i] == column && view.column(column).field == summary.field)
@@ -105,33 +105,33 @@ QByteArray ExportCsv(const GroupedTableModel &view, const QString &note)
     for (int column : layout.shown)
         kinds.push_back(view.amountKind(column));
 
-    const int rows = view.shownRowCount();
-    int group = -1;
-    for (int position = 0; position < rows; ++position) {
+    for (int position = 0; position < view.shownRowCount(); ++position) {
         const int index = view.shownRowIndex(position);
-        if (view.shownRowKind(position) == RowKind::Group) {
-            group = index;
+        switch (view.shownRowKind(position)) {
+        case RowKind::Group:
             csv.text(QStringLiteral("group"));
             csv.text(view.groupRowText(index));
             for (std::size_t i = 1; i < layout.shown.size() + layout.extras.size(); ++i)
                 csv.empty();
             csv.endLine();
-            continue;
+            break;
+        case RowKind::Data:
+            csv.text(QStringLiteral("month"));
+            for (std::size_t i = 0; i < layout.shown.size(); ++i) {
+                if (kinds[i] == GroupedTableModel::AmountKind::None)
+                    csv.text(view.cellText(index, layout.shown[i]));
+                else
+                    csv.figure(view.cellAmount(position, layout.shown[i]),
+                               kinds[i] == GroupedTableModel::AmountKind::Whole ? 0 : 4);
+            }
+            for (std::size_t i = 0; i < layout.extras.size(); ++i)
+                csv.empty();
+            csv.endLine();
+            break;
+        case RowKind::GroupFooter:
+            writeSums(csv, view, layout, "year total", index);
+            break;
         }
-        csv.text(QStringLiteral("month"));
-        for (std::size_t i = 0; i < layout.shown.size(); ++i) {
-            if (kinds[i] == GroupedTableModel::AmountKind::None)
-                csv.text(view.cellText(index, layout.shown[i]));
-            else
-                csv.figure(view.cellAmount(position, layout.shown[i]), kinds[i] == GroupedTableModel::AmountKind::Whole ? 0 : 4);
-        }
-        for (std::size_t i = 0; i < layout.extras.size(); ++i)
-            csv.empty();
-        csv.endLine();
-        // An open group's footer follows its last month, as on screen.
-        const bool lastOfGroup = position + 1 == rows || view.shownRowKind(position + 1) == RowKind::Group;
-        if (group >= 0 && lastOfGroup)
-            writeSums(csv, view, layout, "year total", group);
     }
     writeSums(csv, view, layout, "total", -1);
     return csv.take();

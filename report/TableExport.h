@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace calvora::platform {
+namespace calvora::views {
 class GroupedTableModel;
-} // namespace calvora::platform
+} // namespace calvora::views
 
 namespace calvora::report {
 
@@ -22,6 +22,6 @@ namespace calvora::report {
 // decimals the program holds and "." as decimal point; whole numbers have no
 // decimals; texts are as shown. A note (a schedule that no longer matches its
 // mortgage) follows the header as a row of its own, "note" and its text.
-QByteArray ExportCsv(const platform::GroupedTableModel &view, const QString &note = QString());
+QByteArray ExportCsv(const views::GroupedTableModel &view, const QString &note = QString());
 
 } // namespace calvora::report

@@ -1,4 +1,5 @@
 #include "Field.h"
+#include "QtText.h"
 
 #include "Connection.h"
 #include "Errors.h"
@@ -12,8 +13,6 @@
 namespace calvora::store {
 
 namespace {
-
-QString qt(const std::string &text) { return QString::fromStdString(text); }
 
 // The whole number a double stands for, ties to even, or false when it does
 // not fit a 64-bit integer.

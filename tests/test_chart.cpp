@@ -66,7 +66,7 @@ public:
     TfrmChart &openChart()
     {
         chart = std::make_unique<TfrmChart>(
-            window->tvAmort, window->tvPrepay,
+            window->tvAmort, window->amortColumns, window->tvPrepay, window->prepayColumns,
             [this] { return window->qMortgage.field(u"MortgageName").asString(); },
             RegionalSettings::usEnglish(), window->keptFiles(), window.get());
         chart->show();
@@ -220,11 +220,11 @@ void TestChart::yearBarsSumTheStoredMonths()
     QVERIFY(principalBars && interestBars);
     QCOMPARE(principalBars->count(), sums.size());
     QCOMPARE(interestBars->count(), sums.size());
-    const std::vector<ChartYear> &years = chart.chartData().years;
+    const std::vector<report::ChartYear> &years = chart.chartData().years;
     QCOMPARE(int(years.size()), sums.size());
     for (int i = 0; i < sums.size(); ++i) {
         const QStringList row = sums[i].split(QLatin1Char('|'));
-        const ChartYear &year = years[std::size_t(i)];
+        const report::ChartYear &year = years[std::size_t(i)];
         QCOMPARE(year.year, row[0].toInt());
         QCOMPARE((withPrepayment ? year.actualPrincipal : year.principal).raw(), row[1].toLongLong());
         QCOMPARE((withPrepayment ? year.actualInterest : year.interest).raw(), row[2].toLongLong());
@@ -335,7 +335,7 @@ void TestChart::leavesOutMonthsThatDoNotFit()
                                  "(1, '2011-02-01', 10013, 20014, 960000, 30015, 40016, 880000)")});
     f.show();
     TfrmChart &chart = f.openChart();
-    const ScheduleChartData &data = chart.chartData();
+    const report::ScheduleChartData &data = chart.chartData();
     QCOMPARE(data.unreadableMonths, 2);
     auto *balance = seriesNamed<QLineSeries>(chart.balanceChart(), "serBalance");
     QCOMPARE(balance->points(), (QList<QPointF>{{yearsOf(QStringLiteral("2010-11-01")), 99.0},

@@ -33,8 +33,8 @@
 #include <map>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
 using calvora::platform::GroupedTableView;
+using calvora::views::GroupedTableModel;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -532,8 +532,9 @@ void TestExport::staleScheduleSaysSoWhereverItGoes()
             QVERIFY(!lines[1].startsWith("note,"));
         else
             QVERIFY2(lines[1].startsWith(QStringLiteral("note,\"%1\"").arg(note).toUtf8()), lines[1].constData());
-        const ScheduleTitle title =
-            ScheduleTitleOf(f.window->qMortgage, f.view(page), f.window->MainConnection.regionalSettings());
+        const report::ScheduleTitle title =
+            ScheduleTitleOf(f.window->qMortgage, f.view(page), f.window->scheduleColumns(f.view(page)),
+                            f.window->MainConnection.regionalSettings());
         QCOMPARE(title.warning, note);
         if (!note.isEmpty()) {
             // The title shows what the schedule was made for.

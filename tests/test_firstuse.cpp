@@ -83,7 +83,7 @@ void TestFirstUse::firstUse()
     auto *grid = f.child<platform::GroupedTableView>("grdAmort");
     QCOMPARE(grid->model()->index(0, 0).data().toString(),
              QStringLiteral("Year : 2004 (Payment this year (P&I) = $7,194.61, Principal = $1,228.01, Interest = $5,966.59)"));
-    QCOMPARE(window.tvAmort.footerText(window.tvAmort.columnIndex(u"tvAmortPayDate")), QStringLiteral("P&I = $215,838.18"));
+    QCOMPARE(window.tvAmort.footerText(window.amortColumns.payDate), QStringLiteral("P&I = $215,838.18"));
 
     // 100.00 prepaid every month.
     clickPage(window, 3);

@@ -25,9 +25,9 @@
 #include <optional>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
 using calvora::platform::GroupedTableView;
 using calvora::store::Query;
+using calvora::views::GroupedTableModel;
 using RowKind = GroupedTableModel::RowKind;
 using SummaryPlace = GroupedTableModel::SummaryPlace;
 
@@ -109,17 +109,17 @@ public:
         paid = model.addColumn(paidSoFar);
 
         // Footer items interleaved with the others: their index counts footer items only.
-        model.addSummary({QStringLiteral("Principal"), QStringLiteral("tvPrincipal"), {}, SummaryPlace::Footer});
-        model.addSummary({QStringLiteral("Principal"), QStringLiteral("tvPrincipal"),
-                          QStringLiteral("Principal = $,0.00"), SummaryPlace::GroupRow});
-        model.addSummary({QStringLiteral("Interest"), QStringLiteral("tvInterest"), QStringLiteral(",0.00"),
-                          SummaryPlace::Footer});
-        model.addSummary({QStringLiteral("Interest"), QStringLiteral("tvInterest"),
-                          QStringLiteral("Interest = $,0.00"), SummaryPlace::GroupRow});
-        model.addSummary({QStringLiteral("Principal"), QStringLiteral("tvPrincipal"), {}, SummaryPlace::GroupFooter});
-        model.addSummary({QStringLiteral("Prepayment"), QStringLiteral("tvPrepayment"), {}, SummaryPlace::GroupFooter});
-        model.addSummary({QStringLiteral("PrincipalLeft"), QStringLiteral("tvLeft"), {}, SummaryPlace::Footer});
-        model.addSummary({QStringLiteral("Prepayment"), QStringLiteral("tvPrepayment"), {}, SummaryPlace::Footer});
+        model.addSummary({QStringLiteral("Principal"), principal, {}, SummaryPlace::Footer});
+        model.addSummary({QStringLiteral("Principal"), principal, QStringLiteral("Principal = $,0.00"),
+                          SummaryPlace::GroupRow});
+        model.addSummary(
+            {QStringLiteral("Interest"), interest, QStringLiteral(",0.00"), SummaryPlace::Footer});
+        model.addSummary({QStringLiteral("Interest"), interest, QStringLiteral("Interest = $,0.00"),
+                          SummaryPlace::GroupRow});
+        model.addSummary({QStringLiteral("Principal"), principal, {}, SummaryPlace::GroupFooter});
+        model.addSummary({QStringLiteral("Prepayment"), prepayment, {}, SummaryPlace::GroupFooter});
+        model.addSummary({QStringLiteral("PrincipalLeft"), left, {}, SummaryPlace::Footer});
+        model.addSummary({QStringLiteral("Prepayment"), prepayment, {}, SummaryPlace::Footer});
 
         model.setDataSource(&source);
         model.setSortColumn(year);
@@ -128,8 +128,9 @@ public:
         model.expandAll();
     }
 
-    // Each shown row as a short label: "Year : 2004" for a group row, the
-    // month of the payment ("2004-11") for a data row.
+    // The group rows and months among the shown rows, each as a short
+    // label: "Year : 2004" for a group row, the month of the payment
+    // ("2004-11") for a data row.
     QStringList shownRows() const
     {
         QStringList labels;
@@ -138,11 +139,22 @@ public:
             if (model.shownRowKind(p) == RowKind::Group) {
                 const QString text = model.groupRowText(index);
                 labels << text.left(text.indexOf(QStringLiteral(" (")));
-            } else {
+            } else if (model.shownRowKind(p) == RowKind::Data) {
                 labels << model.cellText(index, month).left(7);
             }
         }
         return labels;
+    }
+
+    // Where the group footers stand among the shown rows, by position.
+    QList<int> shownFooters() const
+    {
+        QList<int> positions;
+        for (int p = 0; p < model.shownRowCount(); ++p) {
+            if (model.shownRowKind(p) == RowKind::GroupFooter)
+                positions << p;
+        }
+        return positions;
     }
 
     // The record whose payment falls in that month ("2005-01").
@@ -231,6 +243,9 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+// A column of the fixture's table, by the member that names it.
+using ColumnOf = int ScheduleFixture::*;
+Q_DECLARE_METATYPE(ColumnOf)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
 class TestGroupedGrid : public QObject
@@ -247,8 +262,12 @@ private slots:
     void emptyScheduleHasNoFigures();
     void shownRows_data();
     void shownRows();
+    void groupFootersAreShownRows_data();
+    void groupFootersAreShownRows();
     void displayTextHandlerReadsTheShownRows_data();
     void displayTextHandlerReadsTheShownRows();
+    void runningTotalColumnGivesItsOwnText_data();
+    void runningTotalColumnGivesItsOwnText();
     void shownAmounts_data();
     void shownAmounts();
     void emptyPayDateFallsInYear1899();
@@ -276,33 +295,43 @@ void TestGroupedGrid::summaryTexts_data()
 {
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("group");
-    QTest::addColumn<QString>("column");
+    QTest::addColumn<ColumnOf>("column");
     QTest::addColumn<QString>("expected");
     const int groupRow = int(SummaryPlace::GroupRow), groupFooter = int(SummaryPlace::GroupFooter),
               footer = int(SummaryPlace::Footer);
-    QTest::newRow("group row with number patterns") << groupRow << 0 << QString()
+    QTest::newRow("group row with number patterns")
+        << groupRow << 0 << ColumnOf()
         << QStringLiteral("Year : 2004 (Principal = $1,234.50, Interest = $999.50)");
-    QTest::newRow("second group row") << groupRow << 1 << QString()
+    QTest::newRow("second group row")
+        << groupRow << 1 << ColumnOf()
         << QStringLiteral("Year : 2005 (Principal = $7,440.00, Interest = $5,760.00)");
-    QTest::newRow("group footer in currency format") << groupFooter << 0 << QStringLiteral("tvPrincipal") << QStringLiteral("$1,234.50");
-    QTest::newRow("negative group footer") << groupFooter << 0 << QStringLiteral("tvPrepayment") << QStringLiteral("-$1.00");
-    QTest::newRow("group footer of empty values") << groupFooter << 1 << QStringLiteral("tvPrepayment") << QStringLiteral("$0.00");
-    QTest::newRow("group footer without summary") << groupFooter << 0 << QStringLiteral("tvInterest") << QString();
-    QTest::newRow("footer in currency format") << footer << -1 << QStringLiteral("tvPrincipal") << QStringLiteral("$8,674.50");
-    QTest::newRow("footer with number pattern") << footer << -1 << QStringLiteral("tvInterest") << QStringLiteral("6,759.50");
-    QTest::newRow("footer under a hidden column") << footer << -1 << QStringLiteral("tvLeft") << QStringLiteral("$14,000.00");
-    QTest::newRow("negative footer") << footer << -1 << QStringLiteral("tvPrepayment") << QStringLiteral("-$1.00");
-    QTest::newRow("footer without summary") << footer << -1 << QStringLiteral("tvMonth") << QString();
+    QTest::newRow("group footer in currency format")
+        << groupFooter << 0 << &ScheduleFixture::principal << QStringLiteral("$1,234.50");
+    QTest::newRow("negative group footer")
+        << groupFooter << 0 << &ScheduleFixture::prepayment << QStringLiteral("-$1.00");
+    QTest::newRow("group footer of empty values")
+        << groupFooter << 1 << &ScheduleFixture::prepayment << QStringLiteral("$0.00");
+    QTest::newRow("group footer without summary")
+        << groupFooter << 0 << &ScheduleFixture::interest << QString();
+    QTest::newRow("footer in currency format")
+        << footer << -1 << &ScheduleFixture::principal << QStringLiteral("$8,674.50");
+    QTest::newRow("footer with number pattern")
+        << footer << -1 << &ScheduleFixture::interest << QStringLiteral("6,759.50");
+    QTest::newRow("footer under a hidden column")
+        << footer << -1 << &ScheduleFixture::left << QStringLiteral("$14,000.00");
+    QTest::newRow("negative footer") << footer << -1 << &ScheduleFixture::prepayment
+                                     << QStringLiteral("-$1.00");
+    QTest::newRow("footer without summary") << footer << -1 << &ScheduleFixture::month << QString();
 }
 
 void TestGroupedGrid::summaryTexts()
 {
     QFETCH(int, place);
     QFETCH(int, group);
-    QFETCH(QString, column);
+    QFETCH(ColumnOf, column);
     QFETCH(QString, expected);
     ScheduleFixture f;
-    const int at = f.model.columnIndex(column);
+    const int at = column ? f.*column : -1;
     switch (SummaryPlace(place)) {
     case SummaryPlace::GroupRow:
         QCOMPARE(f.model.groupRowText(group), expected);
@@ -409,6 +438,56 @@ void TestGroupedGrid::shownRows()
     QCOMPARE(hidden, int(14 - expected.filter(QRegularExpression(QStringLiteral("^\\d{4}-"))).size()));
 }
 
+void TestGroupedGrid::groupFootersAreShownRows_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QList<int>>("footers"); // their positions among the shown rows
+    // 2004 shows 2 months, 2005 shows 12.
+    QTest::newRow("every group open: after each group's months")
+        << Step([](ScheduleFixture &) {}) << QList<int>{3, 17};
+    QTest::newRow("first group closed")
+        << Step([](ScheduleFixture &f) { f.model.setExpanded(0, false); }) << QList<int>{14};
+    QTest::newRow("last group closed")
+        << Step([](ScheduleFixture &f) { f.model.setExpanded(1, false); }) << QList<int>{3};
+    QTest::newRow("not grouped: none")
+        << Step([](ScheduleFixture &f) { f.model.groupBy(-1); }) << QList<int>();
+}
+
+void TestGroupedGrid::groupFootersAreShownRows()
+{
+    QFETCH(Step, step);
+    QFETCH(QList<int>, footers);
+    ScheduleFixture f;
+    step(f);
+    QCOMPARE(f.shownFooters(), footers);
+    // Each footer is its group's, the last row that group shows; the grid's
+    // rows under an open group are the same rows in the same order.
+    int group = -1;
+    for (int p = 0; p < f.model.shownRowCount(); ++p) {
+        const int index = f.model.shownRowIndex(p);
+        switch (f.model.shownRowKind(p)) {
+        case RowKind::Group: {
+            group = index;
+            const QModelIndex parent = f.model.groupIndex(group);
+            if (!f.model.isExpanded(group))
+                break;
+            for (int row = 0; row < f.model.rowCount(parent); ++row) {
+                const QModelIndex item = f.model.index(row, f.month, parent);
+                QCOMPARE(f.model.kindOf(item), f.model.shownRowKind(p + 1 + row));
+            }
+            break;
+        }
+        case RowKind::GroupFooter:
+            QCOMPARE(index, group);
+            QVERIFY(p + 1 == f.model.shownRowCount() || f.model.shownRowKind(p + 1) == RowKind::Group);
+            QCOMPARE(f.model.shownAmount(p, f.principal), std::optional<Currency>());
+            break;
+        case RowKind::Data:
+            break;
+        }
+    }
+}
+
 void TestGroupedGrid::displayTextHandlerReadsTheShownRows_data()
 {
     QTest::addColumn<Step>("step");
@@ -439,27 +518,75 @@ void TestGroupedGrid::displayTextHandlerReadsTheShownRows()
     QCOMPARE(item.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
+void TestGroupedGrid::runningTotalColumnGivesItsOwnText_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<bool>("ofPrepayment"); // else of the principal
+    QTest::addColumn<QString>("payMonth");
+    QTest::addColumn<QString>("expected");
+    const Step none = [](ScheduleFixture &) {};
+    const Step flat = [](ScheduleFixture &f) { f.model.groupBy(-1); };
+    const Step close2004 = [](ScheduleFixture &f) { f.model.setExpanded(0, false); };
+    QTest::newRow("first month") << none << false << QStringLiteral("2004-11") << QStringLiteral("$617.25");
+    QTest::newRow("second month") << none << false << QStringLiteral("2004-12")
+                                  << QStringLiteral("$1,234.50");
+    QTest::newRow("again from the year's first month")
+        << none << false << QStringLiteral("2005-01") << QStringLiteral("$620.00");
+    QTest::newRow("not grouped: from the first month")
+        << flat << false << QStringLiteral("2005-01") << QStringLiteral("$1,854.50");
+    QTest::newRow("inside a closed group")
+        << close2004 << false << QStringLiteral("2004-12") << QStringLiteral("$0.00");
+    QTest::newRow("an empty value among the amounts")
+        << none << true << QStringLiteral("2005-01") << QString();
+}
+
+void TestGroupedGrid::runningTotalColumnGivesItsOwnText()
+{
+    QFETCH(Step, step);
+    QFETCH(bool, ofPrepayment);
+    QFETCH(QString, payMonth);
+    QFETCH(QString, expected);
+    ScheduleFixture f;
+    // A running-total column without a display-text handler: the model
+    // gives its text.
+    GroupedTableModel::Column running;
+    running.name = QStringLiteral("tvSoFar");
+    running.caption = QStringLiteral("So far");
+    running.currencyCell = true;
+    running.runningTotalOf = ofPrepayment ? f.prepayment : f.principal;
+    const int soFar = f.model.addColumn(running);
+    f.model.expandAll();
+    step(f);
+    const int record = f.record(payMonth);
+    QVERIFY(record >= 0);
+    QCOMPARE(f.model.cellText(record, soFar), expected);
+    QCOMPARE(f.model.runningTotalText(record, soFar).has_value(), !expected.isEmpty());
+}
+
 void TestGroupedGrid::shownAmounts_data()
 {
     QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("column");
+    QTest::addColumn<ColumnOf>("column");
     QTest::addColumn<std::optional<qint64>>("expected");
-    // Shown rows: 0 "Year : 2004", 1 2004-11, 2 2004-12, 3 "Year : 2005", 4 2005-01, ...
-    QTest::newRow("money of a data row") << 1 << QStringLiteral("tvPrincipal") << std::optional<qint64>(cents(61725));
-    QTest::newRow("whole number as units") << 4 << QStringLiteral("tvYear") << std::optional<qint64>(cents(200500));
-    QTest::newRow("group row has none") << 3 << QStringLiteral("tvPrincipal") << std::optional<qint64>();
-    QTest::newRow("empty value") << 4 << QStringLiteral("tvPrepayment") << std::optional<qint64>();
-    QTest::newRow("date column") << 1 << QStringLiteral("tvMonth") << std::optional<qint64>();
-    QTest::newRow("column without a field") << 1 << QStringLiteral("tvPaid") << std::optional<qint64>();
+    // Shown rows: 0 "Year : 2004", 1 2004-11, 2 2004-12, 3 its footer, 4 "Year : 2005", 5 2005-01, ...
+    QTest::newRow("money of a data row")
+        << 1 << &ScheduleFixture::principal << std::optional<qint64>(cents(61725));
+    QTest::newRow("whole number as units")
+        << 5 << &ScheduleFixture::year << std::optional<qint64>(cents(200500));
+    QTest::newRow("group row has none") << 4 << &ScheduleFixture::principal << std::optional<qint64>();
+    QTest::newRow("group footer has none") << 3 << &ScheduleFixture::principal << std::optional<qint64>();
+    QTest::newRow("empty value") << 5 << &ScheduleFixture::prepayment << std::optional<qint64>();
+    QTest::newRow("date column") << 1 << &ScheduleFixture::month << std::optional<qint64>();
+    QTest::newRow("column without a field") << 1 << &ScheduleFixture::paid << std::optional<qint64>();
 }
 
 void TestGroupedGrid::shownAmounts()
 {
     QFETCH(int, position);
-    QFETCH(QString, column);
+    QFETCH(ColumnOf, column);
     QFETCH(std::optional<qint64>, expected);
     ScheduleFixture f;
-    const std::optional<Currency> amount = f.model.shownAmount(position, f.model.columnIndex(column));
+    const std::optional<Currency> amount = f.model.shownAmount(position, f.*column);
     QCOMPARE(amount.has_value(), expected.has_value());
     if (expected)
         QCOMPARE(amount->raw(), *expected);

@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "Query.h"
 #include "StoreFixture.h"
+#include "QtText.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -86,11 +87,6 @@ qint64 roundedTo(qint64 raw, int decimals)
     if (rounded > RawMax || rounded < RawMin)
         return raw;
     return qint64(rounded);
-}
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
 }
 
 // A money edit on a mortgage's HouseAmount and a plain edit to move the

@@ -24,7 +24,7 @@
 #include <set>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -217,9 +217,12 @@ void TestPrint::printedSchedule()
     printer.setOutputFileName(f.pdfPath());
     printer.setPageLayout(
         QPageLayout(paper, QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point));
-    const int count = PrintSchedule(
-        printer, view,
-        ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort, window.MainConnection.regionalSettings()), window.keptFiles());
+    const int count =
+        PrintSchedule(printer, view,
+                      ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort,
+                                      window.scheduleColumns(prepayment ? window.tvPrepay : window.tvAmort),
+                                      window.MainConnection.regionalSettings()),
+                      window.keptFiles());
     QCOMPARE(fileHash(f.store.path()), fileBefore); // printing only reads
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
 
@@ -362,8 +365,10 @@ void TestPrint::titleShowsWhatTheRecordHolds()
     PrintFixture f;
     f.store.exec({QStringLiteral("UPDATE tblMortgage SET %1 WHERE MortgageID=1").arg(change)});
     TfrmMain &window = f.show();
-    const ScheduleTitle title =
-        ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort, window.MainConnection.regionalSettings());
+    const report::ScheduleTitle title =
+        ScheduleTitleOf(window.qMortgage, prepayment ? window.tvPrepay : window.tvAmort,
+                        window.scheduleColumns(prepayment ? window.tvPrepay : window.tvAmort),
+                        window.MainConnection.regionalSettings());
     QString shown = QStringLiteral("(none)");
     for (const auto &[itemCaption, text] : title.items) {
         if (itemCaption == caption)
@@ -381,7 +386,9 @@ void TestPrint::unwritablePdfFileGivesAMessage()
     QString message;
     try {
         SaveSchedulePdf(path, window.tvAmort,
-                        ScheduleTitleOf(window.qMortgage, window.tvAmort, window.MainConnection.regionalSettings()),
+                        ScheduleTitleOf(window.qMortgage, window.tvAmort,
+                                        window.scheduleColumns(window.tvAmort),
+                                        window.MainConnection.regionalSettings()),
                         window.keptFiles());
     } catch (const Error &e) {
         message = QString::fromUtf8(e.what());
@@ -401,7 +408,9 @@ void TestPrint::staleScheduleSaysSoOnItsFirstPage()
     window.qMortgage.field(u"HouseAmount").setText(QStringLiteral("250000"));
     window.qMortgage.field(u"InterestRate").setText(QStringLiteral("9"));
     SaveSchedulePdf(f.pdfPath(), window.tvPrepay,
-                    ScheduleTitleOf(window.qMortgage, window.tvPrepay, window.MainConnection.regionalSettings()),
+                    ScheduleTitleOf(window.qMortgage, window.tvPrepay,
+                                    window.scheduleColumns(window.tvPrepay),
+                                    window.MainConnection.regionalSettings()),
                     window.keptFiles());
     const PrintedFile printed = readBack(f.pdfPath());
     QVERIFY(printed.pageCount > 1);
@@ -420,8 +429,9 @@ void TestPrint::previewShowsEveryPage()
 {
     PrintFixture f;
     TfrmMain &window = f.showWithSchedule();
-    const ScheduleTitle title =
-        ScheduleTitleOf(window.qMortgage, window.tvPrepay, window.MainConnection.regionalSettings());
+    const report::ScheduleTitle title =
+        ScheduleTitleOf(window.qMortgage, window.tvPrepay, window.scheduleColumns(window.tvPrepay),
+                        window.MainConnection.regionalSettings());
     std::unique_ptr<QPrintPreviewDialog> dialog(PreviewSchedule(&window, window.tvPrepay, title, window.keptFiles()));
     dialog->resize(900, 700);
     dialog->show();

@@ -23,7 +23,7 @@
 #include <QTabWidget>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -37,15 +37,6 @@ std::optional<QString> expectedText(const TCvDBCurrencyEdit &edit)
     if (edit.BlankZero() && amount.isZero())
         return QString();
     return QString::fromStdString(formatMoney(amount, field->query().connection().regionalSettings()));
-}
-
-// The group footers among a view's shown rows: one under each open group.
-int shownGroupFooters(const platform::GroupedTableModel &view)
-{
-    int footers = 0;
-    for (int group = 0; group < view.groupCount(); ++group)
-        footers += view.isExpanded(group) ? 1 : 0;
-    return view.isGrouped() ? footers : 0;
 }
 
 } // namespace
@@ -189,7 +180,8 @@ void TestRandomUse::randomSteps()
                 const QList<QByteArray> lines = file.readAll().split('\n');
                 // A schedule made for other inputs carries a note after the header.
                 const int notes = lines.size() > 1 && lines[1].startsWith("note,") ? 1 : 0;
-                QCOMPARE(lines.size() - 1, 1 + notes + view->shownRowCount() + shownGroupFooters(*view) + 1);
+                // A line per shown row: group rows, months and open groups' footers.
+                QCOMPARE(lines.size() - 1, 1 + notes + view->shownRowCount() + 1);
             } else if (entry->objectName() == QLatin1String("actExport") && entry->isEnabled()) {
                 QCOMPARE(f.errors.size(), errorsBefore + 1); // nothing to export says so
             }

@@ -180,7 +180,9 @@ void saveThrough(Writer writer, SaveFixture &f, const QString &path, const QStri
         platform::setNextSaveFileNames(queue);
         platform::guarded([&] {
             PrintRequested(printer, &window, window.tvAmort,
-                           ScheduleTitleOf(window.qMortgage, window.tvAmort, window.MainConnection.regionalSettings()),
+                           ScheduleTitleOf(window.qMortgage, window.tvAmort,
+                                           window.scheduleColumns(window.tvAmort),
+                                           window.MainConnection.regionalSettings()),
                            window.keptFiles());
         });
         break;

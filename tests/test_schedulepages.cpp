@@ -20,10 +20,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 using namespace calvora;
-using calvora::platform::GroupedTableModel;
 using calvora::store::Query;
+using calvora::views::GroupedTableModel;
 
 namespace {
 
@@ -50,11 +51,8 @@ QString stored(const StoreFixture &store, const char *column, int mortgageId = 1
 }
 
 // The shown data row of a view whose month text is month ("Mar 2005").
-int shownRowOf(const GroupedTableModel &view, const QString &month)
+int shownRowOf(const GroupedTableModel &view, int monthColumn, const QString &month)
 {
-    int monthColumn = view.columnIndex(u"tvAmortPayDate");
-    if (monthColumn < 0)
-        monthColumn = view.columnIndex(u"tvPrepayMonth");
     for (int p = 0; p < view.shownRowCount(); ++p) {
         if (view.shownRowKind(p) == GroupedTableModel::RowKind::Data &&
             view.cellText(view.shownRowIndex(p), monthColumn) == month)
@@ -63,12 +61,40 @@ int shownRowOf(const GroupedTableModel &view, const QString &month)
     return -1;
 }
 
-QString cell(const GroupedTableModel &view, const QString &month, const char *column)
+// How many of a view's shown rows are of a kind.
+int shownRowsOf(const GroupedTableModel &view, GroupedTableModel::RowKind kind)
 {
-    const int position = shownRowOf(view, month);
+    int count = 0;
+    for (int p = 0; p < view.shownRowCount(); ++p)
+        count += view.shownRowKind(p) == kind ? 1 : 0;
+    return count;
+}
+
+QString cell(const GroupedTableModel &view, int monthColumn, const QString &month, int column)
+{
+    const int position = shownRowOf(view, monthColumn, month);
     if (position < 0)
         return QStringLiteral("(no row %1)").arg(month);
-    return view.cellText(view.shownRowIndex(position), view.columnIndex(QString::fromLatin1(column)));
+    return view.cellText(view.shownRowIndex(position), column);
+}
+
+// A column of one of the window's schedule views, named by the member of
+// the view's definition that holds it, and the text expected under it.
+struct ColumnText
+{
+    std::function<int(const TfrmMain &)> column;
+    QString text;
+};
+using ColumnTexts = QList<ColumnText>;
+
+ColumnText amortColumn(int report::PaymentView::*column, const QString &text)
+{
+    return {[column](const TfrmMain &window) { return window.amortColumns.*column; }, text};
+}
+
+ColumnText prepayColumn(int report::PrepaymentView::*column, const QString &text)
+{
+    return {[column](const TfrmMain &window) { return window.prepayColumns.*column; }, text};
 }
 
 class ScheduleFixture : public MainWindowFixture
@@ -87,9 +113,22 @@ public:
     void schedule() { button("btnGenerate")->click(); }
     GroupedTableModel &amort() { return window->tvAmort; }
     GroupedTableModel &prepay() { return window->tvPrepay; }
+    const report::PaymentView &amortColumns() const { return window->amortColumns; }
+    const report::PrepaymentView &prepayColumns() const { return window->prepayColumns; }
+    // The text of a view's cell in the shown row of a month ("Mar 2005").
+    QString amortCell(const QString &month, int report::PaymentView::*column)
+    {
+        return cell(amort(), amortColumns().payDate, month, amortColumns().*column);
+    }
+    QString prepayCell(const QString &month, int report::PrepaymentView::*column)
+    {
+        return cell(prepay(), prepayColumns().month, month, prepayColumns().*column);
+    }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ColumnTexts)
 
 class TestSchedulePages : public QObject
 {
@@ -248,7 +287,7 @@ void TestSchedulePages::failedGenerationLeavesEverythingAsItWas()
     TfrmMain &window = f.show();
     f.schedule();
     const QStringList before = storedSchedule(f.store, 1);
-    const QString footerBefore = f.prepay().footerText(f.prepay().columnIndex(u"tvPrepayMonth"));
+    const QString footerBefore = f.prepay().footerText(f.prepayColumns().month);
     QCOMPARE(footerBefore, QStringLiteral("P&I = $175,937.94"));
     if (!fileChange.isEmpty())
         f.store.exec({fileChange});
@@ -270,7 +309,7 @@ void TestSchedulePages::failedGenerationLeavesEverythingAsItWas()
     // The old schedule, whole, in the file and in both grids.
     QCOMPARE(storedSchedule(f.store, 1), before);
     QCOMPARE(window.qAmortization.recordCount(), 360);
-    QCOMPARE(f.prepay().footerText(f.prepay().columnIndex(u"tvPrepayMonth")), footerBefore);
+    QCOMPARE(f.prepay().footerText(f.prepayColumns().month), footerBefore);
     QVERIFY(f.amort().groupCount() > 0 && f.amort().isExpanded(0));
     QVERIFY(f.child<platform::GroupedTableView>("grdAmort")->model() == &f.amort());
     // The record as it was before the click: still being edited, unstored.
@@ -363,46 +402,52 @@ void TestSchedulePages::groupRowsAndFooters_data()
 {
     QTest::addColumn<bool>("prepaymentView");
     QTest::addColumn<QString>("firstGroup");
-    QTest::addColumn<QStringList>("footer"); // column name, text
-    QTest::addColumn<QStringList>("firstGroupFooter");
+    QTest::addColumn<ColumnTexts>("footer");
+    QTest::addColumn<ColumnTexts>("firstGroupFooter");
     QTest::newRow("payment view")
         << false
-        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $7,194.61, Principal = $1,228.01, Interest = $5,966.59)")
-        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("P = $99,999.98"),
-                       QStringLiteral("tvAmortInterest"), QStringLiteral("I = $115,838.20"),
-                       QStringLiteral("tvAmortPayDate"), QStringLiteral("P&I = $215,838.18")}
-        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("$1,228.01"),
-                       QStringLiteral("tvAmortInterest"), QStringLiteral("$5,966.59")};
+        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $7,194.61, Principal = $1,228.01, Interest "
+                          "= $5,966.59)")
+        << ColumnTexts{amortColumn(&report::PaymentView::principal, QStringLiteral("P = $99,999.98")),
+                       amortColumn(&report::PaymentView::interest, QStringLiteral("I = $115,838.20")),
+                       amortColumn(&report::PaymentView::payDate, QStringLiteral("P&I = $215,838.18"))}
+        << ColumnTexts{amortColumn(&report::PaymentView::principal, QStringLiteral("$1,228.01")),
+                       amortColumn(&report::PaymentView::interest, QStringLiteral("$5,966.59"))};
     QTest::newRow("prepayment view")
         << true
-        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $8,394.61, Principal = $2,461.57, Interest = $5,933.04)")
-        << QStringList{QStringLiteral("tvPrepayMonth"), QStringLiteral("P&I = $175,937.94"),
-                       QStringLiteral("tvPrepayActualInterest"), QStringLiteral("I = $75,937.94")}
-        << QStringList{QStringLiteral("tvPrepayActualPrincipal"), QStringLiteral("$2,461.57"),
-                       QStringLiteral("tvPrepayActualInterest"), QStringLiteral("$5,933.04")};
+        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $8,394.61, Principal = $2,461.57, Interest "
+                          "= $5,933.04)")
+        << ColumnTexts{prepayColumn(&report::PrepaymentView::month, QStringLiteral("P&I = $175,937.94")),
+                       prepayColumn(&report::PrepaymentView::actualInterest,
+                                    QStringLiteral("I = $75,937.94"))}
+        << ColumnTexts{prepayColumn(&report::PrepaymentView::actualPrincipal, QStringLiteral("$2,461.57")),
+                       prepayColumn(&report::PrepaymentView::actualInterest, QStringLiteral("$5,933.04"))};
 }
 
 void TestSchedulePages::groupRowsAndFooters()
 {
     QFETCH(bool, prepaymentView);
     QFETCH(QString, firstGroup);
-    QFETCH(QStringList, footer);
-    QFETCH(QStringList, firstGroupFooter);
+    QFETCH(ColumnTexts, footer);
+    QFETCH(ColumnTexts, firstGroupFooter);
     ScheduleFixture f(2004, 1, 1000000);
     f.show();
     f.schedule();
     const GroupedTableModel &view = prepaymentView ? f.prepay() : f.amort();
     QCOMPARE(view.groupCount(), 30);
     QCOMPARE(view.groupRowText(0), firstGroup);
-    for (int i = 0; i < footer.size(); i += 2)
-        QCOMPARE(view.footerText(view.columnIndex(footer.at(i))), footer.at(i + 1));
-    for (int i = 0; i < firstGroupFooter.size(); i += 2)
-        QCOMPARE(view.groupFooterText(0, view.columnIndex(firstGroupFooter.at(i))), firstGroupFooter.at(i + 1));
+    for (const ColumnText &under : footer)
+        QCOMPARE(view.footerText(under.column(*f.window)), under.text);
+    for (const ColumnText &under : firstGroupFooter)
+        QCOMPARE(view.groupFooterText(0, under.column(*f.window)), under.text);
     // Footer values of hidden columns count too: 2 and 3 are what generation reads.
     if (prepaymentView) {
-        QCOMPARE(view.footerValue(0)->raw(), 999999769);
-        QCOMPARE(view.footerValue(2)->raw(), 1759379433);
-        QCOMPARE(view.footerValue(3)->raw(), 759379433);
+        QCOMPARE(f.prepayColumns().principalSum, 0);
+        QCOMPARE(f.prepayColumns().actualTotalSum, 2);
+        QCOMPARE(f.prepayColumns().actualInterestSum, 3);
+        QCOMPARE(view.footerValue(f.prepayColumns().principalSum)->raw(), 999999769);
+        QCOMPARE(view.footerValue(f.prepayColumns().actualTotalSum)->raw(), 1759379433);
+        QCOMPARE(view.footerValue(f.prepayColumns().actualInterestSum)->raw(), 759379433);
         // Every year after the payoff shows zeros.
         QCOMPARE(view.groupRowText(29),
                  QStringLiteral("Year : 2033 (Payment this year (P&I) = $0.00, Principal = $0.00, Interest = $0.00)"));
@@ -416,8 +461,8 @@ void TestSchedulePages::summariesWriteTheLocalesCurrency_data()
     QTest::addColumn<RegionalSettings>("settings");
     QTest::addColumn<bool>("prepaymentView");
     QTest::addColumn<QString>("firstGroup");
-    QTest::addColumn<QStringList>("footer"); // column name, text
-    QTest::addColumn<QStringList>("firstGroupFooter");
+    QTest::addColumn<ColumnTexts>("footer");
+    QTest::addColumn<ColumnTexts>("firstGroupFooter");
 
     // "1.234,50 €": the symbol after the number, set off by a blank.
     RegionalSettings german = RegionalSettings::usEnglish();
@@ -428,29 +473,35 @@ void TestSchedulePages::summariesWriteTheLocalesCurrency_data()
     german.thousandSeparator = ".";
     QTest::newRow("de_DE payment view")
         << german << false
-        << QStringLiteral("Year : 2004 (Payment this year (P&I) = 7.194,61 \u20ac, Principal = 1.228,01 \u20ac, "
-                          "Interest = 5.966,59 \u20ac)")
-        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("P = 99.999,98 \u20ac"),
-                       QStringLiteral("tvAmortInterest"), QStringLiteral("I = 115.838,20 \u20ac"),
-                       QStringLiteral("tvAmortPayDate"), QStringLiteral("P&I = 215.838,18 \u20ac")}
-        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("1.228,01 \u20ac"),
-                       QStringLiteral("tvAmortInterest"), QStringLiteral("5.966,59 \u20ac")};
+        << QStringLiteral(
+               "Year : 2004 (Payment this year (P&I) = 7.194,61 \u20ac, Principal = 1.228,01 \u20ac, "
+               "Interest = 5.966,59 \u20ac)")
+        << ColumnTexts{amortColumn(&report::PaymentView::principal, QStringLiteral("P = 99.999,98 \u20ac")),
+                       amortColumn(&report::PaymentView::interest, QStringLiteral("I = 115.838,20 \u20ac")),
+                       amortColumn(&report::PaymentView::payDate, QStringLiteral("P&I = 215.838,18 \u20ac"))}
+        << ColumnTexts{amortColumn(&report::PaymentView::principal, QStringLiteral("1.228,01 \u20ac")),
+                       amortColumn(&report::PaymentView::interest, QStringLiteral("5.966,59 \u20ac"))};
     QTest::newRow("de_DE prepayment view")
         << german << true
-        << QStringLiteral("Year : 2004 (Payment this year (P&I) = 8.394,61 \u20ac, Principal = 2.461,57 \u20ac, "
-                          "Interest = 5.933,04 \u20ac)")
-        << QStringList{QStringLiteral("tvPrepayMonth"), QStringLiteral("P&I = 175.937,94 \u20ac"),
-                       QStringLiteral("tvPrepayActualInterest"), QStringLiteral("I = 75.937,94 \u20ac")}
-        << QStringList{QStringLiteral("tvPrepayActualPrincipal"), QStringLiteral("2.461,57 \u20ac")};
+        << QStringLiteral(
+               "Year : 2004 (Payment this year (P&I) = 8.394,61 \u20ac, Principal = 2.461,57 \u20ac, "
+               "Interest = 5.933,04 \u20ac)")
+        << ColumnTexts{prepayColumn(&report::PrepaymentView::month,
+                                    QStringLiteral("P&I = 175.937,94 \u20ac")),
+                       prepayColumn(&report::PrepaymentView::actualInterest,
+                                    QStringLiteral("I = 75.937,94 \u20ac"))}
+        << ColumnTexts{
+               prepayColumn(&report::PrepaymentView::actualPrincipal, QStringLiteral("2.461,57 \u20ac"))};
     // An en_US locale as its own settings read: nothing changes.
     RegionalSettings american = RegionalSettings::usEnglish();
     american.negativeCurrencyFormat = 1;
     QTest::newRow("en_US payment view")
         << american << false
-        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $7,194.61, Principal = $1,228.01, Interest = $5,966.59)")
-        << QStringList{QStringLiteral("tvAmortPrincipal"), QStringLiteral("P = $99,999.98"),
-                       QStringLiteral("tvAmortPayDate"), QStringLiteral("P&I = $215,838.18")}
-        << QStringList{QStringLiteral("tvAmortInterest"), QStringLiteral("$5,966.59")};
+        << QStringLiteral("Year : 2004 (Payment this year (P&I) = $7,194.61, Principal = $1,228.01, Interest "
+                          "= $5,966.59)")
+        << ColumnTexts{amortColumn(&report::PaymentView::principal, QStringLiteral("P = $99,999.98")),
+                       amortColumn(&report::PaymentView::payDate, QStringLiteral("P&I = $215,838.18"))}
+        << ColumnTexts{amortColumn(&report::PaymentView::interest, QStringLiteral("$5,966.59"))};
 }
 
 void TestSchedulePages::summariesWriteTheLocalesCurrency()
@@ -458,8 +509,8 @@ void TestSchedulePages::summariesWriteTheLocalesCurrency()
     QFETCH(RegionalSettings, settings);
     QFETCH(bool, prepaymentView);
     QFETCH(QString, firstGroup);
-    QFETCH(QStringList, footer);
-    QFETCH(QStringList, firstGroupFooter);
+    QFETCH(ColumnTexts, footer);
+    QFETCH(ColumnTexts, firstGroupFooter);
     ScheduleFixture f(2004, 1, 1000000);
     f.settings = settings;
     f.show();
@@ -469,10 +520,10 @@ void TestSchedulePages::summariesWriteTheLocalesCurrency()
     // The grid, the print and the export all read these texts.
     QCOMPARE(view.groupRowText(0), firstGroup);
     QCOMPARE(view.data(view.groupIndex(0)).toString(), firstGroup);
-    for (int i = 0; i < footer.size(); i += 2)
-        QCOMPARE(view.footerText(view.columnIndex(footer.at(i))), footer.at(i + 1));
-    for (int i = 0; i < firstGroupFooter.size(); i += 2)
-        QCOMPARE(view.groupFooterText(0, view.columnIndex(firstGroupFooter.at(i))), firstGroupFooter.at(i + 1));
+    for (const ColumnText &under : footer)
+        QCOMPARE(view.footerText(under.column(*f.window)), under.text);
+    for (const ColumnText &under : firstGroupFooter)
+        QCOMPARE(view.groupFooterText(0, under.column(*f.window)), under.text);
     QVERIFY(report::ExportCsv(view).contains(firstGroup.toUtf8()));
 }
 
@@ -484,10 +535,13 @@ void TestSchedulePages::groupsFollowTheFirstPaymentMonth()
     QCOMPARE(f.amort().groupCount(), 31);
     QVERIFY(f.amort().groupRowText(30).startsWith(QStringLiteral("Year : 2034 (Payment this year (P&I) = $1,199.10,")));
     // 10 months in 2004, 12 in each year between, 2 in 2034: the shown rows
-    // are the group rows and every month.
-    QCOMPARE(f.amort().shownRowCount(), 31 + 360);
-    QCOMPARE(f.amort().shownRowKind(11), GroupedTableModel::RowKind::Group);
-    QCOMPARE(f.amort().shownRowKind(31 + 360 - 3), GroupedTableModel::RowKind::Group);
+    // are the group rows, every month and each open year's footer.
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Group), 31);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Data), 360);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::GroupFooter), 31);
+    QCOMPARE(f.amort().shownRowKind(1 + 10), GroupedTableModel::RowKind::GroupFooter);
+    QCOMPARE(f.amort().shownRowKind(1 + 10 + 1), GroupedTableModel::RowKind::Group);
+    QCOMPARE(f.amort().shownRowKind(31 + 360 + 31 - 4), GroupedTableModel::RowKind::Group);
 }
 
 void TestSchedulePages::groupingOffAndOn()
@@ -500,7 +554,7 @@ void TestSchedulePages::groupingOffAndOn()
     QVERIFY(!group->isChecked());
     QVERIFY(!f.amort().isGrouped());
     QCOMPARE(f.amort().shownRowCount(), 360);
-    QCOMPARE(f.amort().footerText(f.amort().columnIndex(u"tvAmortPayDate")), QStringLiteral("P&I = $215,838.18"));
+    QCOMPARE(f.amort().footerText(f.amortColumns().payDate), QStringLiteral("P&I = $215,838.18"));
     // The prepayment view keeps its own grouping.
     QVERIFY(f.prepay().isGrouped());
 
@@ -509,7 +563,8 @@ void TestSchedulePages::groupingOffAndOn()
     QCOMPARE(f.amort().groupCount(), 30);
     for (int year = 0; year < 30; ++year)
         QVERIFY(f.amort().isExpanded(year));
-    QCOMPARE(f.amort().shownRowCount(), 390);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Group), 30);
+    QCOMPARE(shownRowsOf(f.amort(), GroupedTableModel::RowKind::Data), 360);
 
     // The switch survives another mortgage becoming current.
     auto *grp = f.child<QCheckBox>("chkGrp");
@@ -568,8 +623,8 @@ void TestSchedulePages::runningTotals()
     f.schedule();
     if (!grouped)
         f.child<QCheckBox>("chkGroup")->click();
-    QCOMPARE(cell(f.amort(), month, "tvAmortTotalPrincipal"), principalPaid);
-    QCOMPARE(cell(f.amort(), month, "tvAmortTotalInterest"), interestPaid);
+    QCOMPARE(f.amortCell(month, &report::PaymentView::totalPrincipal), principalPaid);
+    QCOMPARE(f.amortCell(month, &report::PaymentView::totalInterest), interestPaid);
     // The grid shows the same texts it is given.
     auto *grid = f.child<platform::GroupedTableView>("grdAmort");
     QVERIFY(grid->model() == &f.amort());
@@ -582,17 +637,22 @@ void TestSchedulePages::runningTotalsAfterPayoff()
     f.schedule();
     // The payoff is the 252nd month, Dec 2024: the rest of that year adds
     // nothing, later years show $0.00.
-    const QString paid = cell(f.prepay(), QStringLiteral("Dec 2024"), "tvPrepayPrincipalPaid");
-    QCOMPARE(cell(f.prepay(), QStringLiteral("Dec 2024"), "tvPrepayActualLeft"), QStringLiteral("$0.00"));
-    QCOMPARE(cell(f.prepay(), QStringLiteral("Jan 2025"), "tvPrepayPrincipalPaid"), QStringLiteral("$0.00"));
-    QCOMPARE(cell(f.prepay(), QStringLiteral("Jun 2030"), "tvPrepayInterestPaid"), QStringLiteral("$0.00"));
+    const QString paid = f.prepayCell(QStringLiteral("Dec 2024"), &report::PrepaymentView::principalPaid);
+    QCOMPARE(f.prepayCell(QStringLiteral("Dec 2024"), &report::PrepaymentView::actualLeft),
+             QStringLiteral("$0.00"));
+    QCOMPARE(f.prepayCell(QStringLiteral("Jan 2025"), &report::PrepaymentView::principalPaid),
+             QStringLiteral("$0.00"));
+    QCOMPARE(f.prepayCell(QStringLiteral("Jun 2030"), &report::PrepaymentView::interestPaid),
+             QStringLiteral("$0.00"));
     QVERIFY(paid != QStringLiteral("$0.00"));
-    QCOMPARE(f.prepay().groupFooterText(20, f.prepay().columnIndex(u"tvPrepayActualPrincipal")), paid);
+    QCOMPARE(f.prepay().groupFooterText(20, f.prepayColumns().actualPrincipal), paid);
 
     // A month inside a closed year has no place among the shown rows.
     f.amort().setExpanded(1, false);
     QString text = QStringLiteral("grid's own");
-    const int record = f.amort().shownRowIndex(shownRowOf(f.amort(), QStringLiteral("Jan 2004")) ) + 12;
+    const int record =
+        f.amort().shownRowIndex(shownRowOf(f.amort(), f.amortColumns().payDate, QStringLiteral("Jan 2004"))) +
+        12;
     f.window->tvAmortTotalPrincipalGetDisplayText(record, text);
     QCOMPARE(text, QStringLiteral("$0.00"));
 }
@@ -665,7 +725,7 @@ void TestSchedulePages::selectedRowColours()
     // Mar 2004, the third month of the first year, in the last shown column,
     // whose amount is drawn at the cell's right end.
     const GroupedTableModel &model = *view->groupedModel();
-    const int monthColumn = model.columnIndex(page == 1 ? u"tvAmortPayDate" : u"tvPrepayMonth");
+    const int monthColumn = page == 1 ? window.amortColumns.payDate : window.prepayColumns.month;
     QCOMPARE(model.index(2, monthColumn, model.groupIndex(0)).data().toString(), QStringLiteral("Mar 2004"));
     int lastColumn = model.columnCountTotal() - 1;
     while (view->isColumnHidden(lastColumn))

@@ -904,7 +904,7 @@ std::string exportView(ScheduleInputs inputs, const PaymentResults &payments, co
     // Month names follow the locale, as the window's do.
     const RegionalSettings local = RegionalSettings::fromProcessLocale();
     report::ScratchSchedule schedule(inputs, local);
-    platform::GroupedTableModel &view =
+    views::GroupedTableModel &view =
         *arguments.exportView == "payment" ? schedule.paymentView() : schedule.prepaymentView();
     if (arguments.flat)
         view.groupBy(-1);

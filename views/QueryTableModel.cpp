@@ -1,10 +1,9 @@
 #include "QueryTableModel.h"
 
-#include "ErrorHandler.h"
 #include "Field.h"
 #include "Query.h"
 
-namespace calvora::platform {
+namespace calvora::views {
 
 class QueryTableModel::Link : public store::DataLink
 {
@@ -17,7 +16,8 @@ public:
     {
         const int row = m_model.currentRow();
         if (row >= 0 && row < m_model.m_rowCount && !m_model.m_columns.isEmpty())
-            emit m_model.dataChanged(m_model.index(row, 0), m_model.index(row, int(m_model.m_columns.size()) - 1));
+            emit m_model.dataChanged(m_model.index(row, 0),
+                                     m_model.index(row, int(m_model.m_columns.size()) - 1));
     }
     void editingChanged() override
     {
@@ -33,13 +33,17 @@ private:
     QueryTableModel &m_model;
 };
 
-QueryTableModel::QueryTableModel(QObject *parent) : QAbstractTableModel(parent), m_link(std::make_unique<Link>(*this))
+QueryTableModel::QueryTableModel(QObject *parent)
+    : QAbstractTableModel(parent), m_link(std::make_unique<Link>(*this))
 {
 }
 
 QueryTableModel::~QueryTableModel() = default;
 
-store::DataSource *QueryTableModel::dataSource() const { return m_link->dataSource(); }
+store::DataSource *QueryTableModel::dataSource() const
+{
+    return m_link->dataSource();
+}
 
 void QueryTableModel::setDataSource(store::DataSource *source)
 {
@@ -49,7 +53,10 @@ void QueryTableModel::setDataSource(store::DataSource *source)
     refresh();
 }
 
-store::Query *QueryTableModel::query() const { return dataSource() ? dataSource()->dataSet() : nullptr; }
+store::Query *QueryTableModel::query() const
+{
+    return dataSource() ? dataSource()->dataSet() : nullptr;
+}
 
 void QueryTableModel::setColumns(const QList<Column> &columns)
 {
@@ -128,7 +135,7 @@ bool QueryTableModel::setData(const QModelIndex &index, const QVariant &value, i
     if (fieldAt < 0 || !q)
         return false;
     bool done = false;
-    guarded([&] {
+    const auto edit = [&] {
         q->moveTo(index.row());
         if (q->currentRow() != index.row())
             return;
@@ -138,7 +145,11 @@ bool QueryTableModel::setData(const QModelIndex &index, const QVariant &value, i
         dataSource()->edit();
         field.setText(value.toString());
         done = true;
-    });
+    };
+    if (m_editGuard)
+        m_editGuard(edit);
+    else
+        edit();
     return done;
 }
 
@@ -155,9 +166,10 @@ Qt::ItemFlags QueryTableModel::flags(const QModelIndex &index) const
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-} // namespace calvora::platform
+} // namespace calvora::views

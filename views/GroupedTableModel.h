@@ -18,7 +18,7 @@ class Field;
 class Query;
 } // namespace calvora::store
 
-namespace calvora::platform {
+namespace calvora::views {
 
 // The rows of a query as a read-only table grouped by the value of one
 // column, with summaries: a text for each group row, sums under the columns
@@ -26,10 +26,12 @@ namespace calvora::platform {
 // widget: the grid draws it, and anything that wants the rows as a person
 // sees them (running totals, export, tests) reads them here.
 //
-// As an item model: with grouping, each group is a top-level item whose
-// children are its data rows followed by one group footer row; without
-// grouping the data rows are the top-level items. Every column of the table
-// is a model column, hidden ones too.
+// The rows as shown are one list, read by everything that shows them: the
+// grid, the export and the print. As an item model: with grouping, each
+// group is a top-level item whose children are the rows it shows when open
+// (its data rows, then its group footer); without grouping the data rows
+// are the top-level items. Every column of the table is a model column,
+// hidden ones too.
 class GroupedTableModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ public:
     // the text the table made for it, which the handler may replace.
     using DisplayTextHandler = std::function<void(int record, QString &text)>;
 
+    // A column of the table. A view's definition keeps the index addColumn
+    // returns for each column it names; nothing else finds a column.
     struct Column
     {
         QString name;    // the column's own name ("tvAmortPrincipal")
@@ -49,22 +53,35 @@ public:
         int minWidth = 0;
         bool currencyCell = false; // a column without a field that shows money, right-aligned
         // A column without a field that shows, for each month, the running
-        // total of the column bound to this field (see runningTotal).
-        QString runningTotalOf;
+        // total of the table column with this index (see runningTotal).
+        int runningTotalOf = -1;
         DisplayTextHandler onGetDisplayText;
     };
 
-    enum class SummaryPlace { GroupRow, GroupFooter, Footer };
+    enum class SummaryPlace
+    {
+        GroupRow,
+        GroupFooter,
+        Footer
+    };
     struct Summary
     {
-        QString field;  // the query column summed
-        QString column; // the table column it stands under
-        QString format; // a number pattern, its "$" the currency; empty: the currency format
+        QString field;   // the query column summed
+        int column = -1; // the table column it stands under
+        QString format;  // a number pattern, its "$" the currency; empty: the currency format
         SummaryPlace place = SummaryPlace::Footer;
     };
 
-    enum class RowKind { Group, Data, GroupFooter };
-    enum Roles { RowKindRole = Qt::UserRole + 1 };
+    enum class RowKind
+    {
+        Group,
+        Data,
+        GroupFooter
+    };
+    enum Roles
+    {
+        RowKindRole = Qt::UserRole + 1
+    };
 
     explicit GroupedTableModel(QObject *parent = nullptr);
     ~GroupedTableModel() override;
@@ -75,15 +92,13 @@ public:
 
     // The columns, in display order. Returns the new column's index.
     int addColumn(Column column);
-    int columnIndex(QStringView name) const;
-    // The first column bound to a field of the query; -1 when none is.
-    int columnOfField(QStringView field) const;
     const Column &column(int index) const { return m_columns.at(std::size_t(index)); }
     int columnCountTotal() const { return int(m_columns.size()); }
     QString columnCaption(int index) const;
     void setDisplayTextHandler(int column, DisplayTextHandler handler);
 
-    // Summaries: footer items keep the order they are added in (their index).
+    // Summaries: footer items keep the order they are added in (the index
+    // of their footer value).
     void addSummary(Summary summary);
 
     // Rows are ordered by this column ascending (stable), grouped or not.
@@ -100,11 +115,11 @@ public:
     void expandAll();
 
     // The rows as shown, from the top: with grouping, each group row
-    // followed by its data rows when it is open; without, the data rows.
-    // Group footers and the footer are not rows.
+    // followed, when it is open, by its data rows and its group footer;
+    // without, the data rows. The footer line is not a row.
     int shownRowCount() const { return int(m_shown.size()); }
     RowKind shownRowKind(int position) const;
-    // The record of a data row, the group of a group row.
+    // The record of a data row, the group of a group row or group footer.
     int shownRowIndex(int position) const;
     // A data row's amount in a column (a money column's Currency, a whole
     // number as that many units); none for an empty value or a column
@@ -115,24 +130,33 @@ public:
 
     // The running total of a column at a shown row: the column's amounts
     // added up from that row upwards to the first month after a group row
-    // (or the top). Kept for every shown row after the first call, until the
+    // (or the top); 0 on a row that is not a month. Kept for every shown row after the first call, until the
     // shown rows change. Throws a conversion error when an empty value is
     // among them and the money type's overflow error when the sum leaves it.
     Currency runningTotal(int position, int column) const;
+    // The text of a record's cell in a running-total column: the running
+    // total at the record's shown row, formatted as money from the exact
+    // sum ($0.00 for a record inside a closed group); none when the sum
+    // cannot be had (an empty value among the amounts, a sum beyond money).
+    std::optional<QString> runningTotalText(int record, int column) const;
 
     // What a column's cells hold as a figure: money, a whole number, or
     // none (a text such as a month).
-    enum class AmountKind { None, Money, Whole };
+    enum class AmountKind
+    {
+        None,
+        Money,
+        Whole
+    };
     AmountKind amountKind(int column) const;
     // The figure of a shown data row's cell: its bound amount, or its
     // running total; none for an empty value or a text column.
     std::optional<Currency> cellAmount(int position, int column) const;
 
-    // The summaries as added, each with the table column it stands under
-    // resolved (-1: none), its group sums and its sum over every record.
+    // The summaries as added, each with its group sums and its sum over
+    // every record.
     int summaryCount() const { return int(m_summaries.size()); }
     const Summary &summary(int index) const { return m_summaries.at(std::size_t(index)).summary; }
-    int summaryColumn(int index) const { return m_summaries.at(std::size_t(index)).column; }
     std::optional<Currency> groupSum(int group, int summary) const;
     std::optional<Currency> totalSum(int summary) const { return m_totals.at(std::size_t(summary)); }
 
@@ -141,7 +165,13 @@ public:
     // the grouping or opening.
     const std::vector<int> &sortedRecords() const { return m_records; }
     // A record's amount in a column, as shownAmount gives it for a data row.
-    std::optional<Currency> recordAmount(int record, int column) const { return amount(record, fieldOf(column)); }
+    std::optional<Currency> recordAmount(int record, int column) const
+    {
+        return amount(record, fieldOf(column));
+    }
+    // A cell's text: the bound column's display text (money in the currency
+    // format), or a running total's; a column's display-text handler, when
+    // it has one, gives the text instead.
     QString cellText(int record, int column) const;
     QString groupRowText(int group) const;
     QString groupFooterText(int group, int column) const;
@@ -163,6 +193,10 @@ public:
     int groupOf(const QModelIndex &index) const;
     RowKind kindOf(const QModelIndex &index) const;
 
+    // The query's field a column is bound to; none for a column bound to
+    // no field, or without a query.
+    const store::Field *boundField(int column) const;
+
 signals:
     // Groups were opened or closed; the shown rows changed.
     void expansionChanged();
@@ -176,24 +210,26 @@ private:
         bool expanded = false;
         std::vector<std::optional<Currency>> sums; // one per summary
     };
-    struct Slot // a summary with its columns resolved
+    struct Slot // a summary with its query column resolved
     {
         Summary summary;
-        int field = -1;  // the query column summed
-        int column = -1; // the table column it stands under
+        int field = -1; // the query column summed
     };
 
     void rebuild();
     void readAmounts();
     void buildGroups();
     void buildShownRows();
+    // The rows a group shows under its group row when it is open: its data
+    // rows, then its footer.
+    int groupRowCount(int group) const { return int(m_groups.at(std::size_t(group)).records.size()) + 1; }
+    std::pair<RowKind, int> groupRow(int group, int row) const;
     // A record's value of a query column as money (none when empty).
     std::optional<Currency> amount(int record, int field) const;
     // The query column a table column is bound to (-1: none).
     int fieldOf(int column) const;
     std::vector<std::optional<Currency>> sumsOver(const std::vector<int> &records) const;
     QString summaryText(const Slot &slot, const std::optional<Currency> &sum) const;
-    const store::Field *boundField(int column) const;
     const RegionalSettings &settings() const;
 
     std::unique_ptr<Link> m_link;
@@ -203,14 +239,19 @@ private:
     int m_groupColumn = -1;
 
     // Read from the query when its rows change.
-    std::vector<int> m_records;                      // records in sorted order
-    std::vector<int> m_columnField;                  // the query column of each table column
-    int m_width = 0;                                 // columns of the query
-    std::vector<std::int64_t> m_amounts;             // record × query column, raw Currency
-    enum CellState : unsigned char { Empty, Amount, Foreign };
-    std::vector<unsigned char> m_hasAmount;          // record × query column, a CellState
+    std::vector<int> m_records;          // records in sorted order
+    std::vector<int> m_columnField;      // the query column of each table column
+    int m_width = 0;                     // columns of the query
+    std::vector<std::int64_t> m_amounts; // record × query column, raw Currency
+    enum CellState : unsigned char
+    {
+        Empty,
+        Amount,
+        Foreign
+    };
+    std::vector<unsigned char> m_hasAmount; // record × query column, a CellState
     std::vector<Group> m_groups;
-    std::vector<std::optional<Currency>> m_totals;   // one per summary, over every record
+    std::vector<std::optional<Currency>> m_totals; // one per summary, over every record
     std::vector<std::pair<RowKind, int>> m_shown;
     std::vector<int> m_positionOfRecord;
 
@@ -218,7 +259,12 @@ private:
     struct RunningCell
     {
         std::int64_t raw = 0;
-        enum State : unsigned char { Sum, Empty, Overflow } state = Sum;
+        enum State : unsigned char
+        {
+            Sum,
+            Empty,
+            Overflow
+        } state = Sum;
     };
     mutable std::map<int, std::vector<RunningCell>> m_running;
 };
@@ -245,7 +291,10 @@ inline GroupedTableModel::RowKind GroupedTableModel::shownRowKind(int position) 
     return m_shown.at(std::size_t(position)).first;
 }
 
-inline int GroupedTableModel::shownRowIndex(int position) const { return m_shown.at(std::size_t(position)).second; }
+inline int GroupedTableModel::shownRowIndex(int position) const
+{
+    return m_shown.at(std::size_t(position)).second;
+}
 
 inline std::optional<Currency> GroupedTableModel::shownAmount(int position, int column) const
 {
@@ -253,4 +302,4 @@ inline std::optional<Currency> GroupedTableModel::shownAmount(int position, int 
     return kind == RowKind::Data ? amount(index, fieldOf(column)) : std::nullopt;
 }
 
-} // namespace calvora::platform
+} // namespace calvora::views

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace calvora::platform {
+namespace calvora::views {
 
 // The rows of a query as a table model: one model column per grid column,
 // each bound to a column of the query by name. Views see the stored rows and
@@ -50,6 +50,13 @@ public:
     // Rows that show a record (the blank rows after them not counted).
     int recordRows() const { return m_rowCount; }
 
+    // Runs an edit a view hands over (setData), so that a failure of it (a
+    // text the column refuses, a record that cannot be stored) goes where
+    // the program's failures go; the grid that shows the model sets it.
+    // Without one a failure reaches setData's caller.
+    using EditGuard = std::function<void(const std::function<void()> &edit)>;
+    void setEditGuard(EditGuard guard) { m_editGuard = std::move(guard); }
+
 signals:
     // Another record of the query became current.
     void currentRowChanged(int row);
@@ -64,6 +71,7 @@ private:
     int m_rowCount = 0;
     int m_blankRows = 0;
     std::function<int()> m_blankRowsOnRead;
+    EditGuard m_editGuard;
 };
 
-} // namespace calvora::platform
+} // namespace calvora::views

@@ -1,4 +1,5 @@
 #include "GroupedTableModel.h"
+#include "QtText.h"
 
 #include "Connection.h"
 #include "Errors.h"
@@ -9,11 +10,9 @@
 #include <algorithm>
 #include <map>
 
-namespace calvora::platform {
+namespace calvora::views {
 
 namespace {
-
-QString qt(const std::string &text) { return QString::fromStdString(text); }
 
 bool isNumeric(store::FieldType type)
 {
@@ -56,7 +55,10 @@ void GroupedTableModel::setDataSource(store::DataSource *source)
     rebuild();
 }
 
-store::DataSource *GroupedTableModel::dataSource() const { return m_link->dataSource(); }
+store::DataSource *GroupedTableModel::dataSource() const
+{
+    return m_link->dataSource();
+}
 
 store::Query *GroupedTableModel::query() const
 {
@@ -80,24 +82,6 @@ int GroupedTableModel::addColumn(Column column)
     return int(m_columns.size()) - 1;
 }
 
-int GroupedTableModel::columnIndex(QStringView name) const
-{
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].name == name)
-            return int(i);
-    }
-    return -1;
-}
-
-int GroupedTableModel::columnOfField(QStringView field) const
-{
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        if (!m_columns[i].field.isEmpty() && m_columns[i].field == field)
-            return int(i);
-    }
-    return -1;
-}
-
 QString GroupedTableModel::columnCaption(int index) const
 {
     const Column &c = column(index);
@@ -111,7 +95,7 @@ void GroupedTableModel::setDisplayTextHandler(int column, DisplayTextHandler han
 
 void GroupedTableModel::addSummary(Summary summary)
 {
-    m_summaries.push_back({std::move(summary), -1, -1});
+    m_summaries.push_back({std::move(summary), -1});
     rebuild();
 }
 
@@ -202,7 +186,9 @@ void GroupedTableModel::readAmounts()
     const int sortField = fieldOf(m_sortColumn);
     if (groupField >= 0 || sortField >= 0) {
         std::stable_sort(m_records.begin(), m_records.end(), [this, groupField, sortField](int a, int b) {
-            const auto key = [this](int record, int field) { return amount(record, field).value_or(Currency()); };
+            const auto key = [this](int record, int field) {
+                return amount(record, field).value_or(Currency());
+            };
             if (groupField >= 0 && key(a, groupField) != key(b, groupField))
                 return key(a, groupField) < key(b, groupField);
             return sortField >= 0 && key(a, sortField) < key(b, sortField);
@@ -210,7 +196,6 @@ void GroupedTableModel::readAmounts()
     }
 
     for (Slot &slot : m_summaries) {
-        slot.column = columnIndex(slot.summary.column);
         const store::Field *field = q ? q->findField(slot.summary.field) : nullptr;
         slot.field = field ? field->index() : -1;
     }
@@ -284,13 +269,26 @@ void GroupedTableModel::buildShownRows()
             addRecord(record);
         return;
     }
-    for (std::size_t g = 0; g < m_groups.size(); ++g) {
-        m_shown.emplace_back(RowKind::Group, int(g));
-        if (m_groups[g].expanded) {
-            for (int record : m_groups[g].records)
-                addRecord(record);
+    for (int g = 0; g < groupCount(); ++g) {
+        m_shown.emplace_back(RowKind::Group, g);
+        if (!m_groups[std::size_t(g)].expanded)
+            continue;
+        for (int row = 0; row < groupRowCount(g); ++row) {
+            const auto [kind, index] = groupRow(g, row);
+            if (kind == RowKind::Data)
+                addRecord(index);
+            else
+                m_shown.emplace_back(kind, index);
         }
     }
+}
+
+std::pair<GroupedTableModel::RowKind, int> GroupedTableModel::groupRow(int group, int row) const
+{
+    const std::vector<int> &records = m_groups.at(std::size_t(group)).records;
+    if (row < int(records.size()))
+        return {RowKind::Data, records[std::size_t(row)]};
+    return {RowKind::GroupFooter, group};
 }
 
 bool GroupedTableModel::isExpanded(int group) const
@@ -360,13 +358,14 @@ Currency GroupedTableModel::runningTotal(int position, int column) const
 GroupedTableModel::AmountKind GroupedTableModel::amountKind(int column) const
 {
     const Column &c = m_columns.at(std::size_t(column));
-    if (!c.runningTotalOf.isEmpty() || c.currencyCell)
+    if (c.runningTotalOf >= 0 || c.currencyCell)
         return AmountKind::Money;
     const store::Field *field = boundField(column);
     if (!field || !isNumeric(field->type()))
         return AmountKind::None;
-    return field->type() == store::FieldType::Money || field->type() == store::FieldType::Double ? AmountKind::Money
-                                                                                                   : AmountKind::Whole;
+    return field->type() == store::FieldType::Money || field->type() == store::FieldType::Double
+               ? AmountKind::Money
+               : AmountKind::Whole;
 }
 
 std::optional<Currency> GroupedTableModel::cellAmount(int position, int column) const
@@ -374,13 +373,23 @@ std::optional<Currency> GroupedTableModel::cellAmount(int position, int column) 
     if (position < 0 || position >= shownRowCount() || shownRowKind(position) != RowKind::Data)
         return std::nullopt;
     const Column &c = m_columns.at(std::size_t(column));
-    if (c.runningTotalOf.isEmpty())
+    if (c.runningTotalOf < 0)
         return shownAmount(position, column);
-    const int summed = columnOfField(c.runningTotalOf);
+    try {
+        return runningTotal(position, c.runningTotalOf);
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> GroupedTableModel::runningTotalText(int record, int column) const
+{
+    const int summed = m_columns.at(std::size_t(column)).runningTotalOf;
     if (summed < 0)
         return std::nullopt;
     try {
-        return runningTotal(position, summed);
+        // The exact sum, formatted without passing through a double.
+        return qt(formatMoney(runningTotal(shownPosition(record), summed), settings()));
     } catch (const Error &) {
         return std::nullopt;
     }
@@ -393,7 +402,8 @@ std::optional<Currency> GroupedTableModel::groupSum(int group, int summary) cons
 
 int GroupedTableModel::shownPosition(int record) const
 {
-    return record >= 0 && record < int(m_positionOfRecord.size()) ? m_positionOfRecord[std::size_t(record)] : -1;
+    return record >= 0 && record < int(m_positionOfRecord.size()) ? m_positionOfRecord[std::size_t(record)]
+                                                                  : -1;
 }
 
 QString GroupedTableModel::cellText(int record, int column) const
@@ -415,6 +425,8 @@ QString GroupedTableModel::cellText(int record, int column) const
     }
     if (c.onGetDisplayText)
         c.onGetDisplayText(record, text);
+    else if (c.runningTotalOf >= 0)
+        text = runningTotalText(record, column).value_or(text);
     return text;
 }
 
@@ -458,7 +470,7 @@ QString GroupedTableModel::groupFooterText(int group, int column) const
     const Group &g = m_groups.at(std::size_t(group));
     for (std::size_t s = 0; s < m_summaries.size(); ++s) {
         const Slot &slot = m_summaries[s];
-        if (slot.summary.place == SummaryPlace::GroupFooter && slot.column == column)
+        if (slot.summary.place == SummaryPlace::GroupFooter && slot.summary.column == column)
             return summaryText(slot, g.sums[s]);
     }
     return {};
@@ -468,7 +480,7 @@ QString GroupedTableModel::footerText(int column) const
 {
     for (std::size_t s = 0; s < m_summaries.size(); ++s) {
         const Slot &slot = m_summaries[s];
-        if (slot.summary.place == SummaryPlace::Footer && slot.column == column)
+        if (slot.summary.place == SummaryPlace::Footer && slot.summary.column == column)
             return summaryText(slot, m_totals[s]);
     }
     return {};
@@ -516,10 +528,13 @@ int GroupedTableModel::rowCount(const QModelIndex &parent) const
         return m_groupColumn >= 0 ? int(m_groups.size()) : int(m_records.size());
     if (parent.column() != 0 || parent.internalId() != 0 || m_groupColumn < 0)
         return 0;
-    return int(m_groups.at(std::size_t(parent.row())).records.size()) + 1; // the months and the group footer
+    return groupRowCount(parent.row());
 }
 
-int GroupedTableModel::columnCount(const QModelIndex &) const { return int(m_columns.size()); }
+int GroupedTableModel::columnCount(const QModelIndex &) const
+{
+    return int(m_columns.size());
+}
 
 int GroupedTableModel::groupOf(const QModelIndex &index) const
 {
@@ -534,14 +549,13 @@ GroupedTableModel::RowKind GroupedTableModel::kindOf(const QModelIndex &index) c
         return RowKind::Data;
     if (index.internalId() == 0)
         return RowKind::Group;
-    const Group &g = m_groups.at(std::size_t(index.internalId() - 1));
-    return index.row() < int(g.records.size()) ? RowKind::Data : RowKind::GroupFooter;
+    return groupRow(groupOf(index), index.row()).first;
 }
 
 QModelIndex GroupedTableModel::groupIndex(int group) const
 {
     return m_groupColumn >= 0 && group >= 0 && group < groupCount() ? createIndex(group, 0, quintptr(0))
-                                                                     : QModelIndex();
+                                                                    : QModelIndex();
 }
 
 QVariant GroupedTableModel::data(const QModelIndex &index, int role) const
@@ -555,7 +569,8 @@ QVariant GroupedTableModel::data(const QModelIndex &index, int role) const
     const store::Field *field = boundField(index.column());
     const bool money = c.currencyCell || (field && field->type() == store::FieldType::Money);
     if (role == Qt::TextAlignmentRole && kind != RowKind::Group)
-        return money ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return money ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                     : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (kind) {
@@ -564,7 +579,7 @@ QVariant GroupedTableModel::data(const QModelIndex &index, int role) const
     case RowKind::GroupFooter:
         return groupFooterText(groupOf(index), index.column());
     case RowKind::Data: {
-        const int record = m_groupColumn >= 0 ? m_groups.at(std::size_t(groupOf(index))).records.at(std::size_t(index.row()))
+        const int record = m_groupColumn >= 0 ? groupRow(groupOf(index), index.row()).second
                                               : m_records.at(std::size_t(index.row()));
         return cellText(record, index.column());
     }
@@ -592,4 +607,4 @@ Qt::ItemFlags GroupedTableModel::flags(const QModelIndex &index) const
     return result;
 }
 
-} // namespace calvora::platform
+} // namespace calvora::views
