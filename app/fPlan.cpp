@@ -731,15 +731,20 @@ void TfrmPlan::btnChartClick()
 {
     if (!m_report)
         throw Error("There is no plan to chart.");
-#if 0
     if (!m_chart) {
+        TfrmChart::Words words;
+        words.title = QStringLiteral("Plan Chart");
+        words.plainBalance = QStringLiteral("Balance without extras");
+        words.prepaidBalance = QStringLiteral("Balance with the plan");
+        words.prepaidYears = QStringLiteral("Years with the plan");
+        words.prepaidYearsTitle = QStringLiteral("Principal and interest by year, with the plan");
+        words.nothing = QStringLiteral("No plan: the mortgage's inputs cannot be computed.");
         m_chart = new TfrmChart(
-            [this] { return m_report ? report::PlanChartData(*m_report) : report::ScheduleChartData(); },
+            [this] { return m_report ? report::PlanChartData(*m_report) : report::ScheduleChartData(); }, words,
             [this] { return m_mortgage.name; }, m_settings, m_kept, this);
         m_chart->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_chart->show();
     m_chart->raise();
     m_chart->activateWindow();
-#endif
 }

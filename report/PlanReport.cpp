@@ -380,6 +380,44 @@ QString PlanPrintHtml(const PlanReport &report, const QString &mortgageName, con
     return html;
 }
 
+ScheduleChartData PlanChartData(const PlanReport &report)
+{
+    PlanInputs bare = report.inputs;
+    bare.events.clear();
+    bare.prepayment = Currency();
+    const PlanResult baseline = ComputePlan(bare);
+    const std::vector<PlanRow> &plain = baseline.rows;
+    const std::vector<PlanRow> &planned = report.result.rows;
+    ScheduleChartData data;
+    const std::size_t months = std::max(plain.size(), planned.size());
+    data.months.reserve(months);
+    for (std::size_t m = 0; m < months; ++m) {
+        const PlanRow &row = m < plain.size() ? plain[m] : planned[m];
+        ChartMonth month;
+        month.payDate = row.payDate;
+        const DateParts parts = decodeDate(row.payDate);
+        month.year = parts.year;
+        month.month = parts.month;
+        month.principalLeft = m < plain.size() ? plain[m].balance : Currency();
+        month.actualLeft = m < planned.size() ? planned[m].balance : Currency();
+        if (data.years.empty() || data.years.back().year != month.year)
+            data.years.push_back(ChartYear{month.year, {}, {}, {}, {}});
+        ChartYear &year = data.years.back();
+        if (m < plain.size()) {
+            year.principal += plain[m].principal + plain[m].extra;
+            year.interest += plain[m].interest;
+        }
+        if (m < planned.size()) {
+            year.actualPrincipal += planned[m].principal + planned[m].extra;
+            year.actualInterest += planned[m].interest;
+        }
+        data.months.push_back(month);
+    }
+    if (report.result.payoffMonth)
+        data.payoffIndex = *report.result.payoffMonth - 1;
+    return data;
+}
+
 QString ShortestNumberText(double value)
 {
     char buffer[64];

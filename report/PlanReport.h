@@ -4,6 +4,7 @@
 #include "PlanStore.h"
 #include "RegionalSettings.h"
 #include "Schedule.h"
+#include "ScheduleChartData.h"
 
 #include <QByteArray>
 #include <QString>
@@ -120,6 +121,11 @@ QByteArray PlanCsv(const PlanReport &report, const RegionalSettings &settings);
 // the calendar years and the schedule grouped by year.
 QString PlanPrintHtml(const PlanReport &report, const QString &mortgageName, const std::vector<QString> &events,
                       const RegionalSettings &settings);
+
+// The chart's figures of a plan: each month's balance without the plan (the
+// mortgage with no extras) and with it, each calendar year's principal (with
+// the extras) and interest both ways, the plan's payoff month.
+ScheduleChartData PlanChartData(const PlanReport &report);
 
 // The shortest decimal text without an exponent that reads back as the
 // value ("6.5").

@@ -8,6 +8,7 @@
 #include "fSideBar.h"
 #include "Format.h"
 #include "MainWindowFixture.h"
+#include "ScheduleChart.h"
 #include "fPlan.h"
 
 #include <QApplication>
@@ -321,6 +322,40 @@ private slots:
         QCOMPARE(f.errors.size(), 1);
         QVERIFY(f.errors.front().contains(QStringLiteral("is the mortgage database")));
         QCOMPARE(f.store.dump(), before);
+    }
+
+    void chartDrawsThePlan()
+    {
+        PlanFixture f;
+        TfrmPlan *plan = f.openPlan();
+        PlanFixture::edit(plan, 2, QStringLiteral("20000"), QStringLiteral("01/2008"));
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnChart"), Qt::LeftButton);
+        auto *chart = plan->findChild<TfrmChart *>(QStringLiteral("frmChart"));
+        QVERIFY(chart);
+        const report::ScheduleChartData &data = chart->chartData();
+        const PlanResult &result = plan->planReport()->result;
+        // The balance without extras runs the whole term; with the plan it
+        // follows the plan's months and is 0 after its payoff.
+        QCOMPARE(int(data.months.size()), 360);
+        QCOMPARE(data.payoffIndex, *result.payoffMonth - 1);
+        const int firstPayoff = data.payoffIndex;
+        for (int m = 0; m < 360; ++m)
+            QCOMPARE(data.months[std::size_t(m)].actualLeft,
+                     m < result.months ? result.rows[std::size_t(m)].balance : Currency());
+        Currency plain, planned;
+        for (const report::ChartYear &year : data.years) {
+            plain += year.principal;
+            planned += year.actualPrincipal;
+        }
+        QCOMPARE(plain, Currency::fromRaw(1000000000));
+        QCOMPARE(planned, Currency::fromRaw(1000000000));
+        // Another event: the chart draws the new plan.
+        PlanFixture::edit(plan, 2, QStringLiteral("20000"), QStringLiteral("01/2009"));
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
+        QCOMPARE(chart->chartData().payoffIndex, *plan->planReport()->result.payoffMonth - 1);
+        QVERIFY(chart->chartData().payoffIndex < firstPayoff);
+        QCOMPARE(f.errors, QStringList());
     }
 
     void followsTheSelection()
