@@ -119,9 +119,34 @@ TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::Pa
                      const calvora::report::PrepaymentView &prepaymentColumns,
                      std::function<QString()> mortgageName, const calvora::RegionalSettings &settings,
                      calvora::platform::KeptFiles kept, QWidget *parent)
-    : QDialog(parent), m_payment(&payment), m_prepayment(&prepayment), m_paymentColumns(paymentColumns),
-      m_prepaymentColumns(prepaymentColumns), m_mortgageName(std::move(mortgageName)), m_settings(settings),
-      m_kept(std::move(kept))
+    : QDialog(parent), m_mortgageName(std::move(mortgageName)), m_settings(settings), m_kept(std::move(kept))
+{
+    QPointer<const GroupedTableModel> paymentView(&payment);
+    QPointer<const GroupedTableModel> prepaymentView(&prepayment);
+    m_source = [paymentView, paymentColumns, prepaymentView, prepaymentColumns] {
+        return paymentView && prepaymentView ? calvora::report::ChartDataOf(*paymentView, paymentColumns,
+                                                                            *prepaymentView, prepaymentColumns)
+                                             : calvora::report::ScheduleChartData();
+    };
+    setUp();
+    // The views announce every re-read of their rows (a new mortgage
+    // selected, a schedule generated) as a model reset.
+    for (const GroupedTableModel *view : {&payment, &prepayment})
+        connect(view, &QAbstractItemModel::modelReset, m_rebuildSoon, qOverload<>(&QTimer::start));
+    rebuild();
+}
+
+TfrmChart::TfrmChart(std::function<calvora::report::ScheduleChartData()> data, Words words,
+                     std::function<QString()> mortgageName, const calvora::RegionalSettings &settings,
+                     calvora::platform::KeptFiles kept, QWidget *parent)
+    : QDialog(parent), m_source(std::move(data)), m_words(std::move(words)), m_mortgageName(std::move(mortgageName)),
+      m_settings(settings), m_kept(std::move(kept))
+{
+    setUp();
+    rebuild();
+}
+
+void TfrmChart::setUp()
 {
     setObjectName(QStringLiteral("frmChart"));
     resize(720, 600);
@@ -139,7 +164,7 @@ TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::Pa
         view->setFrameShape(QFrame::NoFrame);
     }
     lblNoSchedule = new QLabel(
-        QStringLiteral("No schedule yet: click Schedule on the Payment Schedule page."), pnlCharts);
+        m_words.nothing, pnlCharts);
     lblNoSchedule->setObjectName(QStringLiteral("lblNoSchedule"));
     lblNoSchedule->setAlignment(Qt::AlignCenter);
     lblNoSchedule->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -156,7 +181,7 @@ TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::Pa
     charts->setRowStretch(0, 3);
     charts->setRowStretch(1, 2);
 
-    chkPrepaidYears = new QCheckBox(QStringLiteral("Years with prepayment"), this);
+    chkPrepaidYears = new QCheckBox(m_words.prepaidYears, this);
     chkPrepaidYears->setObjectName(QStringLiteral("chkPrepaidYears"));
     btnSave = new QPushButton(QStringLiteral("Save as PNG…"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -184,17 +209,11 @@ TfrmChart::TfrmChart(const GroupedTableModel &payment, const calvora::report::Pa
     m_rebuildSoon->setInterval(0);
     connect(m_rebuildSoon, &QTimer::timeout, this,
             [this] { calvora::platform::guarded([this] { rebuild(); }); });
-    // The views announce every re-read of their rows (a new mortgage
-    // selected, a schedule generated) as a model reset.
-    for (const GroupedTableModel *view : {&payment, &prepayment})
-        connect(view, &QAbstractItemModel::modelReset, m_rebuildSoon, qOverload<>(&QTimer::start));
     connect(btnSave, &QPushButton::clicked, this,
             [this] { calvora::platform::guarded([this] { btnSaveClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkPrepaidYears, &QCheckBox::toggled, this,
             [this] { calvora::platform::guarded([this] { chkPrepaidYearsClick(); }); });
-
-    rebuild();
 }
 
 TfrmChart::~TfrmChart() = default;
@@ -204,11 +223,11 @@ void TfrmChart::buildBalanceChart()
     m_balanceChart = newChart(font(), QStringLiteral("Balance"));
     m_balance = new QLineSeries;
     m_balance->setObjectName(QStringLiteral("serBalance"));
-    m_balance->setName(QStringLiteral("Balance"));
+    m_balance->setName(m_words.plainBalance);
     m_balance->setPen(QPen(PlainBalance, 2));
     m_prepaidBalance = new QLineSeries;
     m_prepaidBalance->setObjectName(QStringLiteral("serPrepaidBalance"));
-    m_prepaidBalance->setName(QStringLiteral("Balance with prepayment"));
+    m_prepaidBalance->setName(m_words.prepaidBalance);
     m_prepaidBalance->setPen(QPen(PrepaidBalance, 2));
     m_payoff = new QScatterSeries;
     m_payoff->setObjectName(QStringLiteral("serPayoff"));
@@ -313,10 +332,8 @@ void TfrmChart::setMoneyAxis(QCategoryAxis &axis, double top) const
 void TfrmChart::rebuild()
 {
     const QString name = m_mortgageName ? m_mortgageName() : QString();
-    setWindowTitle(QStringLiteral("Schedule Chart – ") + name);
-    m_data = m_payment && m_prepayment ? calvora::report::ChartDataOf(*m_payment, m_paymentColumns,
-                                                                      *m_prepayment, m_prepaymentColumns)
-                                       : calvora::report::ScheduleChartData();
+    setWindowTitle(m_words.title + QStringLiteral(" – ") + name);
+    m_data = m_source();
     fillBalance();
     fillYears();
     settleLayout();
@@ -372,7 +389,7 @@ void TfrmChart::fillBalance()
 void TfrmChart::fillYears()
 {
     const bool prepaid = chkPrepaidYears->isChecked();
-    m_yearChart->setTitle(prepaid ? QStringLiteral("Principal and interest by year, with prepayment")
+    m_yearChart->setTitle(prepaid ? m_words.prepaidYearsTitle
                                   : QStringLiteral("Principal and interest by year"));
     QList<qreal> principal;
     QList<qreal> interest;

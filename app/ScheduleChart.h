@@ -37,6 +37,18 @@ class TfrmChart : public QDialog
     Q_OBJECT
 
 public:
+    // The words of a chart that is not a schedule's: its title, what its
+    // second balance is, and what the window says while there is nothing.
+    struct Words
+    {
+        QString title = QStringLiteral("Schedule Chart");
+        QString plainBalance = QStringLiteral("Balance");
+        QString prepaidBalance = QStringLiteral("Balance with prepayment");
+        QString prepaidYears = QStringLiteral("Years with prepayment");
+        QString prepaidYearsTitle = QStringLiteral("Principal and interest by year, with prepayment");
+        QString nothing = QStringLiteral("No schedule yet: click Schedule on the Payment Schedule page.");
+    };
+
     // mortgageName gives the selected mortgage's name for the title each
     // time the chart is drawn; it must not throw. A picture is never saved
     // over one of the kept files.
@@ -46,9 +58,14 @@ public:
               const calvora::report::PrepaymentView &prepaymentColumns, std::function<QString()> mortgageName,
               const calvora::RegionalSettings &settings, calvora::platform::KeptFiles kept,
               QWidget *parent = nullptr);
+    // A chart of figures given by data each time it is drawn (a payoff plan's
+    // balance without and with the plan); it is drawn again on rebuild().
+    TfrmChart(std::function<calvora::report::ScheduleChartData()> data, Words words,
+              std::function<QString()> mortgageName, const calvora::RegionalSettings &settings,
+              calvora::platform::KeptFiles kept, QWidget *parent = nullptr);
     ~TfrmChart() override;
 
-    // Reads the schedule from the views and draws it.
+    // Reads the figures again and draws them.
     void rebuild();
     // Writes the window's charts to a PNG file; throws with a clear message
     // when the file cannot be written.
@@ -73,10 +90,10 @@ private:
     // Sets a money axis to round steps from 0 to at least top.
     void setMoneyAxis(QCategoryAxis &axis, double top) const;
 
-    QPointer<const calvora::views::GroupedTableModel> m_payment;
-    QPointer<const calvora::views::GroupedTableModel> m_prepayment;
-    calvora::report::PaymentView m_paymentColumns;
-    calvora::report::PrepaymentView m_prepaymentColumns;
+    void setUp();
+
+    std::function<calvora::report::ScheduleChartData()> m_source;
+    Words m_words;
     std::function<QString()> m_mortgageName;
     calvora::RegionalSettings m_settings;
     calvora::platform::KeptFiles m_kept;

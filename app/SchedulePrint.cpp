@@ -487,23 +487,29 @@ QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const GroupedTableModel &v
     return dialog;
 }
 
+bool ConfirmPdfTarget(QPrinter &printer, QWidget *parent, const calvora::platform::KeptFiles &kept)
+{
+    if (!PrintsToPdfFile(printer))
+        return true;
+    // A file the print dialog named that may not be written is said at once,
+    // and the person picks another one (or cancels).
+    try {
+        calvora::platform::checkSaveTarget(printer.outputFileName(), kept);
+    } catch (const Error &refused) {
+        calvora::platform::showError(QString::fromUtf8(refused.what()));
+        const QString path = calvora::platform::askSaveTarget(parent, QStringLiteral("Save as PDF"),
+                                                              printer.outputFileName(),
+                                                              QStringLiteral("PDF files (*.pdf)"), kept);
+        if (path.isEmpty())
+            return false;
+        printer.setOutputFileName(path);
+    }
+    return true;
+}
+
 void PrintRequested(QPrinter &printer, QWidget *parent, const GroupedTableModel &view, const ScheduleTitle &title,
                     const calvora::platform::KeptFiles &kept)
 {
-    if (PrintsToPdfFile(printer)) {
-        // A file the print dialog named that may not be written is said at
-        // once, and the person picks another one (or cancels).
-        try {
-            calvora::platform::checkSaveTarget(printer.outputFileName(), kept);
-        } catch (const Error &refused) {
-            calvora::platform::showError(QString::fromUtf8(refused.what()));
-            const QString path = calvora::platform::askSaveTarget(parent, QStringLiteral("Save as PDF"),
-                                                                  printer.outputFileName(),
-                                                                  QStringLiteral("PDF files (*.pdf)"), kept);
-            if (path.isEmpty())
-                return;
-            printer.setOutputFileName(path);
-        }
-    }
-    PrintSchedule(printer, view, title, kept);
+    if (ConfirmPdfTarget(printer, parent, kept))
+        PrintSchedule(printer, view, title, kept);
 }

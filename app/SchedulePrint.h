@@ -49,6 +49,12 @@ int SaveSchedulePdf(const QString &fileName, const calvora::views::GroupedTableM
 QPrintPreviewDialog *PreviewSchedule(QWidget *parent, const calvora::views::GroupedTableModel &view,
                                      calvora::report::ScheduleTitle title, calvora::platform::KeptFiles kept);
 
+// Before printing to a PDF file named in the print dialog: a file that may
+// not be written (the database, a device) is refused with a message and the
+// person is asked for another one. Returns false when they cancel; true for
+// any other printer.
+bool ConfirmPdfTarget(QPrinter &printer, QWidget *parent, const calvora::platform::KeptFiles &kept);
+
 // What the preview does when it paints or prints: a PDF file named in the
 // print dialog that may not be written (the database, a device) is refused
 // with a message and the person is asked for another file.

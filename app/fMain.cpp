@@ -23,6 +23,7 @@
 #include "fSideBar.h"
 #include "ScheduleChart.h"
 #include "fCompare.h"
+#include "fPlan.h"
 #include "ui_fMain.h"
 
 #include <QCheckBox>
@@ -212,10 +213,11 @@ void TfrmMain::setUpSchedules()
 
 TfrmMain::~TfrmMain()
 {
-    // The chart and the comparison read this window's views and connection:
-    // they go before the members they read.
+    // The chart, the comparison and the plan read this window's views and
+    // connection: they go before the members they read.
     delete m_chart;
     delete m_compare;
+    delete m_plan;
     if (frmMain == this)
         frmMain = nullptr;
 }

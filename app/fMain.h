@@ -38,6 +38,7 @@ class QTimer;
 class QLabel;
 class TfrmCompare;
 class TfrmChart;
+class TfrmPlan;
 namespace calvora::platform {
 class MoveSizeLoop;
 }
@@ -136,6 +137,9 @@ public:
     void showChart();
     // Opens (or brings forward, read again) the comparison of the saved mortgages.
     void showCompare();
+    // Opens (or brings forward) the payoff plan of the selected mortgage,
+    // which follows the selection.
+    void showPlan();
     // The reconciliation line under each schedule, for the selected mortgage.
     void UpdateReconciliation() noexcept;
     QString reconciliationText(const calvora::views::GroupedTableModel &view) const;
@@ -304,6 +308,7 @@ private:
     QStringList m_unreportedForeignValues[2]; // the mortgage list's first, then the schedules'
     QPointer<TfrmCompare> m_compare;
     QPointer<TfrmChart> m_chart;
+    QPointer<TfrmPlan> m_plan;
     QLabel *m_amortReconciliation = nullptr;
     QLabel *m_prepayReconciliation = nullptr;
     std::vector<QWidget *> m_reportButtons[2]; // right ends of the two schedule tool bars

@@ -123,6 +123,8 @@ void TfrmMain::setUpMenus()
     calculate->setObjectName(QStringLiteral("mnuCalculate"));
     clicks(calculate, "actCalculate", QStringLiteral("&Calculate"), QKeySequence(Qt::Key_F9), ui->btnCalculate);
     clicks(calculate, "actSchedule", QStringLiteral("&Schedule"), QKeySequence(Qt::Key_F5), ui->btnGenerate);
+    calculate->addSeparator();
+    calculate->addAction(findChild<QAction *>(QStringLiteral("actPlan")));
 
     QMenu *view = m_menuBar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));

@@ -16,6 +16,7 @@
 #include "ScheduleChart.h"
 #include "SchedulePrint.h"
 #include "fCompare.h"
+#include "fPlan.h"
 #include "fSideBar.h"
 #include "ui_fMain.h"
 
@@ -62,6 +63,16 @@ QIcon reportIcon(char kind)
         painter.drawRect(1, 6, 14, 6);
         painter.setBrush(Qt::white);
         painter.drawRect(4, 10, 8, 5);
+        break;
+    case 'l': // a plan: a calendar page with a falling line across it
+        painter.setPen(ink);
+        painter.setBrush(Qt::white);
+        painter.drawRect(1, 2, 13, 12);
+        painter.setBrush(QColor(0xb0, 0xb8, 0xc8));
+        painter.drawRect(1, 2, 13, 3);
+        painter.setPen(QPen(QColor(0x2e, 0x8b, 0x57), 2));
+        painter.drawLine(3, 7, 8, 10);
+        painter.drawLine(8, 10, 12, 12);
         break;
     default: // a chart: a falling balance as bars over an axis
         painter.setPen(ink);
@@ -131,9 +142,13 @@ void TfrmMain::setUpReports()
     QAction *compareEntry = action("actCompare", QStringLiteral("Compare…"), QKeySequence(Qt::CTRL | Qt::Key_M), 0,
                                    [this] { showCompare(); });
     compareEntry->setToolTip(QStringLiteral("Compare the saved mortgages side by side (Ctrl+M)"));
+    QAction *planEntry = action("actPlan", QStringLiteral("&Plan…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                                'l', [this] { showPlan(); });
+    planEntry->setToolTip(QStringLiteral("Plan lump sums, yearly extras, recasts and rate changes, or find the extra "
+                                         "that pays the mortgage off by a month (Ctrl+Shift+P)"));
 
     const QList<QAction *> scheduleEntries{exportEntry, printEntry};
-    const QList<QAction *> listEntries{compareEntry, chartEntry};
+    const QList<QAction *> listEntries{compareEntry, chartEntry, planEntry};
     std::vector<QWidget *> lists{ui->dgMortgage};
     if (frmSideBar)
         lists.push_back(&frmSideBar->listGrid());
@@ -150,7 +165,7 @@ void TfrmMain::setUpReports()
     // The schedule tool bars' own buttons, at their free right ends.
     for (int bar = 0; bar < 2; ++bar) {
         QWidget *toolBar = bar == 0 ? ui->tbSchedule : ui->RzToolbar2;
-        for (QAction *entry : scheduleEntries + QList<QAction *>{chartEntry}) {
+        for (QAction *entry : scheduleEntries + QList<QAction *>{chartEntry, planEntry}) {
             auto *button = new QToolButton(toolBar);
             button->setObjectName(entry->objectName().replace(0, 3, bar == 0 ? QStringLiteral("btnAmort")
                                                                             : QStringLiteral("btnPrepay")));
@@ -158,7 +173,9 @@ void TfrmMain::setUpReports()
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);
             button->setIconSize(QSize(16, 16));
-            button->resize(22, 22);
+            // Four buttons in the room the prepayment bar leaves after its
+            // "Summary each year" box: 18 pixels each around 16-pixel pictures.
+            button->resize(18, 22);
             m_reportButtons[bar].push_back(button);
         }
         toolBar->installEventFilter(this);
@@ -279,6 +296,54 @@ void TfrmMain::showCompare()
     m_compare->show();
     m_compare->raise();
     m_compare->activateWindow();
+}
+
+void TfrmMain::showPlan()
+{
+    requireMortgageList();
+    if (m_plan) {
+        m_plan->refresh();
+    } else {
+        // The plan is computed from the mortgage as the window holds it now,
+        // typed changes included; it is stored under the mortgage's key.
+        auto current = [this] {
+            TfrmPlan::Mortgage mortgage;
+            if (!qMortgage.isActive() || qMortgage.isEmpty()) {
+                mortgage.problem = QStringLiteral("There is no mortgage to plan: add one first.");
+                return mortgage;
+            }
+            if (qMortgage.state() == store::Query::State::Insert) {
+                mortgage.problem = QStringLiteral("Save the new mortgage first: a plan is stored with its mortgage.");
+                return mortgage;
+            }
+            const Field &id = qMortgage.field(u"MortgageID");
+            if (id.isForeign()) {
+                mortgage.problem = QStringLiteral("The mortgage's key is not a number, so no plan can be stored with it.");
+                return mortgage;
+            }
+            mortgage.id = id.asInteger();
+            const Field &name = qMortgage.field(u"MortgageName");
+            mortgage.name = name.isForeign() ? QString() : name.asString();
+            try {
+                mortgage.inputs = report::ScheduleInputsOf(qMortgage);
+            } catch (const Error &failure) {
+                mortgage.problem = QStringLiteral("The plan cannot be computed: %1").arg(QString::fromUtf8(failure.what()));
+            }
+            return mortgage;
+        };
+        m_plan = new TfrmPlan(MainConnection, MainConnection.regionalSettings(), current, keptFiles(), this);
+        m_plan->setAttribute(Qt::WA_DeleteOnClose);
+        // It follows the selection: another mortgage's schedule is read.
+        connect(&tvAmort, &QAbstractItemModel::modelReset, m_plan, [this] {
+            guarded([this] {
+                if (m_plan)
+                    m_plan->refresh();
+            });
+        });
+    }
+    m_plan->show();
+    m_plan->raise();
+    m_plan->activateWindow();
 }
 
 QString TfrmMain::reconciliationText(const GroupedTableModel &view) const

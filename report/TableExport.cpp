@@ -1,5 +1,7 @@
 #include "TableExport.h"
 
+#include "CsvWriter.h"
+
 #include "Format.h"
 #include "GroupedTableModel.h"
 #include "RegionalSettings.h"
@@ -16,57 +18,6 @@ using RowKind = GroupedTableModel::RowKind;
 using Place = GroupedTableModel::SummaryPlace;
 
 namespace {
-
-class CsvWriter
-{
-public:
-    CsvWriter() { m_out.append("\xEF\xBB\xBF"); }
-
-    void text(const QString &value)
-    {
-        separate();
-        QByteArray bytes = value.toUtf8();
-        // A text that a spreadsheet would take for a formula stays a text.
-        if (!bytes.isEmpty() && QByteArrayView("=+-@\t\r").contains(bytes.front()))
-            bytes.prepend('\'');
-        if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
-            bytes.replace("\"", "\"\"");
-            m_out.append('"').append(bytes).append('"');
-        } else {
-            m_out.append(bytes);
-        }
-    }
-
-    void figure(const std::optional<Currency> &value, GroupedTableModel::AmountKind kind)
-    {
-        separate();
-        if (!value)
-            return;
-        static const RegionalSettings plain = RegionalSettings::usEnglish();
-        const int decimals = kind == GroupedTableModel::AmountKind::Whole ? 0 : 4;
-        m_out.append(formatFixed(*value, decimals, plain));
-    }
-
-    void empty() { separate(); }
-
-    void endLine()
-    {
-        m_out.append("\r\n");
-        m_fieldsInLine = 0;
-    }
-
-    QByteArray take() { return std::move(m_out); }
-
-private:
-    void separate()
-    {
-        if (m_fieldsInLine++ > 0)
-            m_out.append(',');
-    }
-
-    QByteArray m_out;
-    int m_fieldsInLine = 0;
-};
 
 // Where each summed figure goes: under a shown column, or in an extra column.
 struct Layout
@@ -123,7 +74,7 @@ void writeSums(CsvWriter &csv, const GroupedTableModel &view, const Layout &layo
     csv.text(QString::fromLatin1(kind));
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (filled[i])
-            csv.figure(cells[i], GroupedTableModel::AmountKind::Money);
+            csv.figure(cells[i], 4);
         else
             csv.empty();
     }
@@ -170,7 +121,8 @@ QByteArray ExportCsv(const GroupedTableModel &view, const QString &note)
                 if (kinds[i] == GroupedTableModel::AmountKind::None)
                     csv.text(view.cellText(index, layout.shown[i]));
                 else
-                    csv.figure(view.cellAmount(position, layout.shown[i]), kinds[i]);
+                    csv.figure(view.cellAmount(position, layout.shown[i]),
+                               kinds[i] == GroupedTableModel::AmountKind::Whole ? 0 : 4);
             }
             for (std::size_t i = 0; i < layout.extras.size(); ++i)
                 csv.empty();

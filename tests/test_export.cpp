@@ -567,7 +567,8 @@ void TestExport::entryPoints()
     QCOMPARE(texts(f.child<QWidget>("grdAmort")), scheduleMenu);
     QCOMPARE(texts(f.child<QWidget>("grdPrepay")), scheduleMenu);
     // The lists' own Delete key is an entry of their menus too.
-    const QStringList listMenu{QStringLiteral("Compare…"), QStringLiteral("Chart…"), QStringLiteral("&Delete Mortgage")};
+    const QStringList listMenu{QStringLiteral("Compare…"), QStringLiteral("Chart…"), QStringLiteral("&Plan…"),
+                               QStringLiteral("&Delete Mortgage")};
     QCOMPARE(texts(f.child<QWidget>("dgMortgage")), listMenu);
     QVERIFY(frmSideBar);
     QCOMPARE(texts(&frmSideBar->listGrid()), listMenu);
@@ -595,7 +596,7 @@ void TestExport::entryPoints()
             QVERIFY2(button->geometry().left() > check->geometry().right(), bar);
             QVERIFY2(button->geometry().right() < toolBar->width(), bar);
         }
-        QCOMPARE(names, scheduleMenu);
+        QCOMPARE(names, scheduleMenu + QStringList{QStringLiteral("&Plan…")});
     }
 
     // Ctrl+P shows the print preview of the page's schedule.

@@ -86,7 +86,7 @@ void TestKeyboard::menuBarHoldsEveryAction_data()
                           << strings({"&New Mortgage|Ctrl+N", "&Save|Ctrl+S", "&Delete Mortgage|Del", "Export…|Ctrl+E",
                                          "Print…|Ctrl+P", "&Quit|Ctrl+Q"});
     QTest::newRow("Edit") << "&Edit" << strings({"&Undo|Ctrl+Z", "&Redo|Ctrl+Shift+Z"});
-    QTest::newRow("Calculate") << "&Calculate" << strings({"&Calculate|F9", "&Schedule|F5"});
+    QTest::newRow("Calculate") << "&Calculate" << strings({"&Calculate|F9", "&Schedule|F5", "&Plan…|Ctrl+Shift+P"});
     QTest::newRow("View") << "&View"
                           << strings({"Monthly Payment|Alt+1", "Payment Schedule|Alt+2", "Biweekly Payment|Alt+3",
                                          "Prepayment|Alt+4", "Prepayment Schedule|Alt+5", "Ne&xt Page|Ctrl+Tab",
