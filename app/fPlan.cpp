@@ -636,7 +636,9 @@ void TfrmPlan::storePlan(const StoredPlan &plan)
     if (m_mortgage.id < 0)
         throw Error("Select a stored mortgage first: a plan is stored with its mortgage.");
     try {
-        store::savePlan(m_connection, m_mortgage.id, plan);
+        // Only over the plan this window read: a change another copy of the
+        // program made meanwhile is never overwritten.
+        store::savePlan(m_connection, m_mortgage.id, plan, &m_plan);
     } catch (...) {
         // The file keeps its plan; the window shows it again.
         readPlan();

@@ -365,7 +365,7 @@ StoredPlan readPlan(Connection &connection, qint64 mortgageId)
     return plan;
 }
 
-void savePlan(Connection &connection, qint64 mortgageId, const StoredPlan &plan)
+void savePlan(Connection &connection, qint64 mortgageId, const StoredPlan &plan, const StoredPlan *expected)
 {
     for (std::size_t i = 0; i < plan.events.size(); ++i) {
         const StoredPlanEvent &event = plan.events[i];
@@ -387,6 +387,10 @@ void savePlan(Connection &connection, qint64 mortgageId, const StoredPlan &plan)
     Transaction transaction(connection);
     const bool hasTables =
         hasTable(connection, planTable().name) || hasTable(connection, planEventTable().name);
+    if (expected && !(readPlan(connection, mortgageId) == *expected))
+        throw StoreError(QStringLiteral("The plan was not stored: another program changed this mortgage's plan "
+                                        "in the file since it was read. It is shown as the file holds it now; "
+                                        "make the change again if it is still wanted."));
     // An empty plan in a file that never had one: nothing to store.
     if (!hasTables && plan.isEmpty())
         return;

@@ -99,6 +99,12 @@ StoredPlan readPlan(Connection &connection, qint64 mortgageId);
 // written at all). An event whose values are not a plan's (a month 13, an
 // amount below 0, a rate of 0) is refused before anything is written; throws
 // StoreError saying which.
-void savePlan(Connection &connection, qint64 mortgageId, const StoredPlan &plan);
+//
+// With expected (the plan as it was read), the file must still hold exactly
+// that plan when the store begins, under the write lock: a plan another copy
+// of the program changed meanwhile is never overwritten; throws StoreError
+// saying so, and nothing is written.
+void savePlan(Connection &connection, qint64 mortgageId, const StoredPlan &plan,
+              const StoredPlan *expected = nullptr);
 
 } // namespace calvora::store

@@ -302,6 +302,30 @@ private slots:
         QCOMPARE(PlanFixture::in<QListWidget>(plan, "lstEvents")->count(), 0);
     }
 
+    void anotherCopysChangeIsNeverOverwritten()
+    {
+        PlanFixture f;
+        TfrmPlan *plan = f.openPlan();
+        PlanFixture::edit(plan, 0, QStringLiteral("200"), QStringLiteral("01/2006"));
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
+        // Another copy of the program changes the event's amount to 250.00.
+        f.store.exec({QStringLiteral("UPDATE tblPlanEvent SET Amount=2500000")});
+        const QStringList theirs = f.planRows();
+        PlanFixture::edit(plan, 2, QStringLiteral("5000"), QStringLiteral("03/2008"));
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors.front().contains(QStringLiteral("another program changed this mortgage's plan")),
+                 qPrintable(f.errors.front()));
+        QCOMPARE(f.planRows(), theirs);
+        // The window shows the plan as the file holds it; the change can be made again.
+        auto *list = PlanFixture::in<QListWidget>(plan, "lstEvents");
+        QCOMPARE(list->count(), 1);
+        QVERIFY(list->item(0)->text().startsWith(QStringLiteral("Monthly extra $250.00")));
+        QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
+        QCOMPARE(f.errors.size(), 1);
+        QCOMPARE(f.count("tblPlanEvent"), 2);
+    }
+
     void exportIsThePlansCsv()
     {
         PlanFixture f;
