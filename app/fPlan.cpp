@@ -186,6 +186,9 @@ TfrmPlan::TfrmPlan(store::Connection &connection, const RegionalSettings &settin
     grdResults->setSelectionMode(QAbstractItemView::NoSelection);
     grdResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdResults->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The mortgage's own figures are short; the plan's (its payments, the
+    // pay-off answer) take the room left.
+    grdResults->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     lblProblem = new QLabel(this);
     lblProblem->setObjectName(QStringLiteral("lblProblem"));
     lblProblem->setWordWrap(true);
@@ -197,7 +200,9 @@ TfrmPlan::TfrmPlan(store::Connection &connection, const RegionalSettings &settin
     grdPlan->setAccessibleName(QStringLiteral("Plan schedule"));
     setUpGrid(grdPlan);
     grdPlan->setUniformRowHeights(true);
-    grdPlan->header()->setStretchLastSection(false);
+    // The last column takes the room left, so that a year's row, which spans
+    // the columns, has the grid's whole width for its text.
+    grdPlan->header()->setStretchLastSection(true);
     grdPlan->setColumnCount(report::PlanColumnCount);
     QStringList captions;
     for (int c = 0; c < report::PlanColumnCount; ++c)
@@ -479,8 +484,12 @@ void TfrmPlan::fillSchedule()
     grdPlan->addTopLevelItems(top);
     for (QTreeWidgetItem *item : top)
         item->setFirstColumnSpanned(item->childCount() > 0);
+    // Every month measured, not only those of open years: the columns fit
+    // whichever year is opened later.
+    grdPlan->expandAll();
     grdPlan->header()->resizeSections(QHeaderView::ResizeToContents);
     grdPlan->setColumnWidth(0, std::max(grdPlan->columnWidth(0), 90));
+    grdPlan->collapseAll();
     if (!top.isEmpty())
         top.front()->setExpanded(true);
 }

@@ -9,31 +9,37 @@
 // PNG files in FOLDER; then, through the main window's shortcuts, the print
 // preview of the Payment Schedule page (Ctrl+P), the chart (Ctrl+G), and,
 // once a second mortgage is added and calculated (150,000.00 at 5.5 % over
-// 180 months), the two side by side (Ctrl+M).
+// 180 months), the two side by side (Ctrl+M); last, the first mortgage's
+// payoff plan (Ctrl+Shift+P) with three events typed into the Plan window
+// (200.00 more each month from January 2006 to December 2010, a lump sum of
+// 10,000.00 in June 2012 with a lower payment, the rate at 7 % from January
+// 2015 with a new payment) and "Pay off by" December 2020 ticked, and its
+// chart. The windows are driven through the tests' window driver.
 
 #include "ErrorHandler.h"
 #include "FormSupport.h"
 #include "RegionalSettings.h"
 #include "ScheduleChart.h"
 #include "Schema.h"
+#include "WindowDriver.h"
 #include "fCompare.h"
 #include "fFinal.h"
 #include "fMain.h"
+#include "fPlan.h"
 #include "fSideBar.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
-#include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -44,106 +50,53 @@
 
 namespace {
 
-QStringList g_errors;
+using calvora::support::WindowDriver;
 
-template <class T> T *child(QWidget &window, const char *name)
+// Brings a page of the main window to the front and lets it lay itself out.
+void showPage(const WindowDriver &driver, int page)
 {
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("calvora-shots: the window has no %s", name);
-    return found;
-}
-
-// Clicks into an edit and types a text, as a person would.
-void type(QWidget &window, const char *edit, const QString &text)
-{
-    auto *field = child<QLineEdit>(window, edit);
-    QTest::mouseClick(field, Qt::LeftButton);
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-}
-
-void click(QWidget &window, const char *button)
-{
-    auto *target = child<QAbstractButton>(window, button);
-    if (!target->isEnabled())
-        qFatal("calvora-shots: %s is not enabled", button);
-    QTest::mouseClick(target, Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-void showPage(QWidget &window, int page)
-{
-    child<QTabWidget>(window, "pgMort")->setCurrentIndex(page);
+    driver.showPage(page);
     QApplication::processEvents();
 }
 
 // The first payment of the current mortgage: January 2004, chosen and
 // stepped on the Payment Schedule page.
-void startJanuary2004(TfrmMain &window)
+void startJanuary2004(const WindowDriver &driver)
 {
-    showPage(window, 1);
-    auto *month = child<QComboBox>(window, "cbMonth");
-    month->setFocus();
-    QTest::keyClick(month, Qt::Key_Home);
-    auto *year = child<QAbstractSpinBox>(window, "edtYear");
-    year->setFocus();
-    while (window.qMortgage.field(u"StartYear").asInteger() > 2013)
-        QTest::keyClick(year, Qt::Key_PageDown);
-    while (window.qMortgage.field(u"StartYear").asInteger() > 2004)
-        QTest::keyClick(year, Qt::Key_Down);
+    showPage(driver, 1);
+    auto &month = driver.require<QComboBox>("cbMonth");
+    month.setFocus();
+    QTest::keyClick(&month, Qt::Key_Home);
+    auto &year = driver.require<QAbstractSpinBox>("edtYear");
+    year.setFocus();
+    while (driver.window->qMortgage.field(u"StartYear").asInteger() > 2013)
+        QTest::keyClick(&year, Qt::Key_PageDown);
+    while (driver.window->qMortgage.field(u"StartYear").asInteger() > 2004)
+        QTest::keyClick(&year, Qt::Key_Down);
 }
 
 // Types a mortgage into the Monthly Payment page's fields (no down payment),
 // clicks Calculate and sets its first payment to January 2004.
-void enterMortgage(TfrmMain &window, const QString &name, const QString &rate, const QString &term,
+void enterMortgage(const WindowDriver &driver, const QString &name, const QString &rate, const QString &term,
                    const QString &price)
 {
-    showPage(window, 0);
-    type(window, "edtName", name);
-    type(window, "edtInterestRate", rate);
-    type(window, "edtTermInMonth", term);
-    type(window, "edtPrice", price);
-    type(window, "edtDown", QStringLiteral("0"));
-    click(window, "btnCalculate");
-    startJanuary2004(window);
+    showPage(driver, 0);
+    driver.type("edtName", name);
+    driver.type("edtInterestRate", rate);
+    driver.type("edtTermInMonth", term);
+    driver.type("edtPrice", price);
+    driver.type("edtDown", QStringLiteral("0"));
+    driver.click("btnCalculate");
+    startJanuary2004(driver);
 }
 
 // Ends the program with what its error handler was told.
-void failOnErrors(const char *what)
+void failOnErrors(const WindowDriver &driver, const char *what)
 {
-    if (g_errors.isEmpty())
+    if (driver.errors.isEmpty())
         return;
-    QTextStream(stderr) << "calvora-shots: " << what << ": " << g_errors.join(QLatin1Char('\n')) << '\n';
+    QTextStream(stderr) << "calvora-shots: " << what << ": " << driver.errors.join(QLatin1Char('\n')) << '\n';
     std::exit(1);
-}
-
-// Lets a window lay itself out and paint: posted events, layouts, and the
-// charts' own layout pass, which runs when the event loop comes round.
-void settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QApplication::processEvents();
-        QTest::qWait(20);
-    }
-}
-
-// Makes a window the active one, as a click on it does: keys and focus go
-// to the active window only.
-void activate(QWidget &window)
-{
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
-        qFatal("calvora-shots: the window did not become active");
-}
-
-// Presses one of the main window's shortcuts, the window active as when a
-// person types it.
-void pressShortcut(QWidget &window, const QKeySequence &keys)
-{
-    activate(window);
-    QTest::keySequence(&window, keys);
 }
 
 // Runs `take` on the modal dialog named `name` from inside its own event
@@ -177,6 +130,189 @@ QImage withSideBar(QWidget &window)
     return picture;
 }
 
+// Enters the plan of the current mortgage through the Plan window's own
+// controls, ticks "Pay off by" December 2020, and writes the window and its
+// chart to plan.png and plan-chart.png.
+void shootPlan(const WindowDriver &driver, const QDir &folder)
+{
+    TfrmPlan *plan = driver.openPlan();
+    if (!plan || !plan->isVisible())
+        qFatal("calvora-shots: Ctrl+Shift+P showed no plan");
+    // 200.00 more each month from January 2006 to December 2010.
+    WindowDriver::enterPlanEvent(plan, 0, QStringLiteral("200"), QStringLiteral("01/2006"));
+    WindowDriver::typeMonth(&WindowDriver::require<QDateEdit>(*plan, "edtToMonth"),
+                            QStringLiteral("12/2010"));
+    WindowDriver::click(*plan, "btnAdd");
+    // A lump sum of 10,000.00 in June 2012, then a lower payment.
+    WindowDriver::enterPlanEvent(plan, 2, QStringLiteral("10000"), QStringLiteral("06/2012"));
+    auto &effect = WindowDriver::require<QComboBox>(*plan, "cmbEffect");
+    effect.setFocus();
+    QTest::keyClick(&effect, Qt::Key_Down);
+    WindowDriver::click(*plan, "btnAdd");
+    // The rate at 7 % from January 2015, with a new payment.
+    WindowDriver::enterPlanEvent(plan, 3, QStringLiteral("7"), QStringLiteral("01/2015"));
+    WindowDriver::click(*plan, "btnAdd");
+    // Paid off by December 2020.
+    WindowDriver::typeMonth(&WindowDriver::require<QDateEdit>(*plan, "edtTarget"), QStringLiteral("12/2020"));
+    WindowDriver::click(*plan, "chkTarget");
+    failOnErrors(driver, "Plan");
+    if (!plan->planReport())
+        qFatal("calvora-shots: the plan could not be computed");
+    WindowDriver::settle();
+    plan->grab().save(folder.filePath(QStringLiteral("plan.png")));
+
+    WindowDriver::click(*plan, "btnChart");
+    auto *chart = plan->findChild<TfrmChart *>(QStringLiteral("frmChart"));
+    if (!chart || !chart->isVisible())
+        qFatal("calvora-shots: Chart… showed no chart of the plan");
+    WindowDriver::settle();
+    chart->grab().save(folder.filePath(QStringLiteral("plan-chart.png")));
+    failOnErrors(driver, "Plan chart");
+    WindowDriver::click(*chart, "btnClose");
+    WindowDriver::click(*plan, "btnClose");
+}
+
+// Enters the sample mortgages and takes the pictures.
+void shoot(WindowDriver &driver, const QDir &folder)
+{
+    TfrmMain &window = driver.show(calvora::RegionalSettings::usEnglish(), folder.absolutePath());
+    QApplication::processEvents();
+
+    // The first mortgage, typed in on a fresh file.
+    enterMortgage(driver, QStringLiteral("Our house"), QStringLiteral("6"), QStringLiteral("360"),
+                  QStringLiteral("100000"));
+    driver.click("btnGenerate");
+
+    showPage(driver, 3);
+    driver.type("edtPrepmt", QStringLiteral("100"));
+    driver.click("btnReGenerate");
+    driver.click("btnSave");
+    failOnErrors(driver, "the first mortgage");
+
+    const struct
+    {
+        int page;
+        const char *file;
+    } pages[] = {{0, "monthly.png"},
+                 {1, "schedule.png"},
+                 {2, "biweekly.png"},
+                 {3, "prepayment.png"},
+                 {4, "prepayment-schedule.png"}};
+    for (const auto &page : pages) {
+        showPage(driver, page.page);
+        withSideBar(window).save(folder.filePath(QString::fromLatin1(page.file)));
+    }
+
+    showPage(driver, 0);
+    withSideBar(window).save(folder.filePath(QStringLiteral("sidebar-collapsed.png")));
+    if (frmSideBar) {
+        frmSideBar->CMMouseEnter();
+        QApplication::processEvents();
+        withSideBar(window).save(folder.filePath(QStringLiteral("sidebar-expanded.png")));
+    }
+
+    // The File menu open on the Payment Schedule page, as F10 opens it.
+    if (frmSideBar) {
+        QCursor::setPos(0, 0);
+        frmSideBar->CMMouseLeave();
+    }
+    showPage(driver, 1);
+    driver.pressShortcut(QKeySequence(Qt::Key_F10));
+    WindowDriver::settle();
+    if (auto *file = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        QImage picture = withSideBar(window);
+        QPainter painter(&picture);
+        painter.drawPixmap(window.mapFromGlobal(file->pos()), file->grab());
+        painter.end();
+        picture.save(folder.filePath(QStringLiteral("menu.png")));
+        file->close();
+    } else {
+        qFatal("calvora-shots: F10 opened no menu");
+    }
+    WindowDriver::settle();
+
+    // The Payment Schedule page as it shows when the desktop hands the
+    // program a dark palette (the program keeps its own colours).
+    {
+        const QPalette ours = QApplication::palette();
+        QApplication::setPalette(QPalette(QColor(0x31, 0x36, 0x3B), QColor(0x23, 0x26, 0x29)));
+        WindowDriver::settle();
+        withSideBar(window).save(folder.filePath(QStringLiteral("dark.png")));
+        QApplication::setPalette(ours);
+        WindowDriver::settle();
+    }
+
+    frmFinal->show();
+    QApplication::processEvents();
+    frmFinal->grab().save(folder.filePath(QStringLiteral("closing.png")));
+    frmFinal->hide();
+
+    // The print preview of the Payment Schedule page, taken from inside its
+    // modal loop at a size that shows a whole page.
+    showPage(driver, 1);
+    const auto previewTaken = std::make_shared<bool>(false);
+    whenModalShown(
+        QStringLiteral("dlgPrintPreview"),
+        [&folder](QDialog &preview) {
+            preview.resize(900, 700);
+            WindowDriver::settle();
+            preview.grab().save(folder.filePath(QStringLiteral("print-preview.png")));
+        },
+        previewTaken);
+    driver.pressShortcut(QKeySequence::Print);
+    if (!*previewTaken)
+        qFatal("calvora-shots: Ctrl+P showed no print preview");
+    failOnErrors(driver, "Print");
+
+    // The chart of the mortgage's schedule.
+    driver.pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    auto *chart = window.findChild<TfrmChart *>(QStringLiteral("frmChart"));
+    if (!chart || !chart->isVisible())
+        qFatal("calvora-shots: Ctrl+G showed no chart");
+    WindowDriver::settle();
+    chart->grab().save(folder.filePath(QStringLiteral("chart.png")));
+    failOnErrors(driver, "Chart");
+    WindowDriver::click(*chart, "btnClose");
+
+    // A second mortgage, and the two side by side; the second is the current
+    // one, so the first is ticked in the list with a click.
+    driver.activateMain();
+    if (frmSideBar && frmSideBar->isVisible())
+        WindowDriver::click(*frmSideBar, "btnNew");
+    else
+        driver.click("btnNew");
+    enterMortgage(driver, QStringLiteral("Shorter term"), QStringLiteral("5.5"), QStringLiteral("180"),
+                  QStringLiteral("150000"));
+    // The comparison shows what is stored.
+    driver.click("btnSave");
+    failOnErrors(driver, "the second mortgage");
+    driver.pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    auto *compare = window.findChild<TfrmCompare *>(QStringLiteral("frmCompare"));
+    if (!compare || !compare->isVisible())
+        qFatal("calvora-shots: Ctrl+M showed no comparison");
+    auto &mortgages = WindowDriver::require<QListWidget>(*compare, "lstMortgages");
+    const QList<QListWidgetItem *> first = mortgages.findItems(QStringLiteral("Our house"), Qt::MatchExactly);
+    if (first.size() != 1)
+        qFatal("calvora-shots: the comparison does not list the first mortgage");
+    QTest::mouseClick(mortgages.viewport(), Qt::LeftButton, {},
+                      mortgages.visualItemRect(first.front()).center());
+    WindowDriver::settle();
+    compare->grab().save(folder.filePath(QStringLiteral("compare.png")));
+    failOnErrors(driver, "Compare");
+    compare->close();
+
+    // The first mortgage's payoff plan, and its chart.
+    for (int row = 0; row < driver.window->qMortgage.recordCount(); ++row) {
+        driver.choose(row);
+        if (driver.current("MortgageName") == QLatin1String("Our house"))
+            break;
+    }
+    QApplication::processEvents();
+    if (driver.current("MortgageName") != QLatin1String("Our house"))
+        qFatal("calvora-shots: the first mortgage could not be chosen");
+    shootPlan(driver, folder);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -196,139 +332,11 @@ int main(int argc, char *argv[])
     QFile::remove(database);
     try {
         calvora::store::createDatabase(database);
+        WindowDriver driver;
+        shoot(driver, folder);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "calvora-shots: " << e.what() << '\n';
         return 1;
     }
-    calvora::platform::setErrorSink([](const QString &message) { g_errors << message; });
-
-    TfrmMain window(calvora::RegionalSettings::usEnglish(), calvora::store::DatabaseLocation::inFolder(folder.absolutePath()));
-    frmMain = &window;
-    window.show();
-    QApplication::processEvents();
-
-    // The first mortgage, typed in on a fresh file.
-    enterMortgage(window, QStringLiteral("Our house"), QStringLiteral("6"), QStringLiteral("360"),
-                  QStringLiteral("100000"));
-    click(window, "btnGenerate");
-
-    showPage(window, 3);
-    type(window, "edtPrepmt", QStringLiteral("100"));
-    click(window, "btnReGenerate");
-    click(window, "btnSave");
-    if (!g_errors.isEmpty()) {
-        QTextStream(stderr) << "calvora-shots: " << g_errors.join(QLatin1Char('\n')) << '\n';
-        return 1;
-    }
-
-    const struct
-    {
-        int page;
-        const char *file;
-    } pages[] = {{0, "monthly.png"}, {1, "schedule.png"}, {2, "biweekly.png"}, {3, "prepayment.png"},
-                 {4, "prepayment-schedule.png"}};
-    for (const auto &page : pages) {
-        showPage(window, page.page);
-        withSideBar(window).save(folder.filePath(QString::fromLatin1(page.file)));
-    }
-
-    showPage(window, 0);
-    withSideBar(window).save(folder.filePath(QStringLiteral("sidebar-collapsed.png")));
-    if (frmSideBar) {
-        frmSideBar->CMMouseEnter();
-        QApplication::processEvents();
-        withSideBar(window).save(folder.filePath(QStringLiteral("sidebar-expanded.png")));
-    }
-
-    // The File menu open on the Payment Schedule page, as F10 opens it.
-    if (frmSideBar) {
-        QCursor::setPos(0, 0);
-        frmSideBar->CMMouseLeave();
-    }
-    showPage(window, 1);
-    pressShortcut(window, QKeySequence(Qt::Key_F10));
-    settle();
-    if (auto *file = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-        QImage picture = withSideBar(window);
-        QPainter painter(&picture);
-        painter.drawPixmap(window.mapFromGlobal(file->pos()), file->grab());
-        painter.end();
-        picture.save(folder.filePath(QStringLiteral("menu.png")));
-        file->close();
-    } else {
-        qFatal("calvora-shots: F10 opened no menu");
-    }
-    settle();
-
-    // The Payment Schedule page as it shows when the desktop hands the
-    // program a dark palette (the program keeps its own colours).
-    {
-        const QPalette ours = QApplication::palette();
-        QApplication::setPalette(QPalette(QColor(0x31, 0x36, 0x3B), QColor(0x23, 0x26, 0x29)));
-        settle();
-        withSideBar(window).save(folder.filePath(QStringLiteral("dark.png")));
-        QApplication::setPalette(ours);
-        settle();
-    }
-
-    frmFinal->show();
-    QApplication::processEvents();
-    frmFinal->grab().save(folder.filePath(QStringLiteral("closing.png")));
-    frmFinal->hide();
-
-    // The print preview of the Payment Schedule page, taken from inside its
-    // modal loop at a size that shows a whole page.
-    showPage(window, 1);
-    const auto previewTaken = std::make_shared<bool>(false);
-    whenModalShown(
-        QStringLiteral("dlgPrintPreview"),
-        [&folder](QDialog &preview) {
-            preview.resize(900, 700);
-            settle();
-            preview.grab().save(folder.filePath(QStringLiteral("print-preview.png")));
-        },
-        previewTaken);
-    pressShortcut(window, QKeySequence::Print);
-    if (!*previewTaken)
-        qFatal("calvora-shots: Ctrl+P showed no print preview");
-    failOnErrors("Print");
-
-    // The chart of the mortgage's schedule.
-    pressShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_G));
-    auto *chart = window.findChild<TfrmChart *>(QStringLiteral("frmChart"));
-    if (!chart || !chart->isVisible())
-        qFatal("calvora-shots: Ctrl+G showed no chart");
-    settle();
-    chart->grab().save(folder.filePath(QStringLiteral("chart.png")));
-    failOnErrors("Chart");
-    click(*chart, "btnClose");
-
-    // A second mortgage, and the two side by side; the second is the current
-    // one, so the first is ticked in the list with a click.
-    activate(window);
-    if (frmSideBar && frmSideBar->isVisible())
-        click(*frmSideBar, "btnNew");
-    else
-        click(window, "btnNew");
-    enterMortgage(window, QStringLiteral("Shorter term"), QStringLiteral("5.5"), QStringLiteral("180"),
-                  QStringLiteral("150000"));
-    // The comparison shows what is stored.
-    click(window, "btnSave");
-    failOnErrors("the second mortgage");
-    pressShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_M));
-    auto *compare = window.findChild<TfrmCompare *>(QStringLiteral("frmCompare"));
-    if (!compare || !compare->isVisible())
-        qFatal("calvora-shots: Ctrl+M showed no comparison");
-    auto *mortgages = child<QListWidget>(*compare, "lstMortgages");
-    const QList<QListWidgetItem *> first =
-        mortgages->findItems(QStringLiteral("Our house"), Qt::MatchExactly);
-    if (first.size() != 1)
-        qFatal("calvora-shots: the comparison does not list the first mortgage");
-    QTest::mouseClick(mortgages->viewport(), Qt::LeftButton, {},
-                      mortgages->visualItemRect(first.front()).center());
-    settle();
-    compare->grab().save(folder.filePath(QStringLiteral("compare.png")));
-    failOnErrors("Compare");
-    frmMain = nullptr;
     return 0;
 }

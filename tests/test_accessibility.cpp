@@ -183,7 +183,7 @@ QWidget *TestAccessibility::windowNamed(const QString &name) const
 
 void TestAccessibility::showPage(int page) const
 {
-    m_fixture->child<QTabWidget>("pgMort")->setCurrentIndex(page);
+    m_fixture->showPage(page);
     QApplication::processEvents();
 }
 

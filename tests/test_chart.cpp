@@ -58,11 +58,6 @@ public:
     }
 
     void schedule() { button("btnGenerate")->click(); }
-    void select(int row) const
-    {
-        auto *grid = child<platform::DBGrid>("dgMortgage");
-        grid->setCurrentIndex(grid->model()->index(row, 0));
-    }
     TfrmChart &openChart()
     {
         chart = std::make_unique<TfrmChart>(
@@ -283,7 +278,7 @@ void TestChart::followsSelectionAndGeneration()
 {
     ChartFixture f;
     TfrmMain &window = f.show();
-    f.select(1); // "Other", no schedule yet
+    f.choose(1); // "Other", no schedule yet
     QCOMPARE(f.current("MortgageName"), QStringLiteral("Other"));
     TfrmChart &chart = f.openChart();
     auto *balance = seriesNamed<QLineSeries>(chart.balanceChart(), "serBalance");
@@ -301,7 +296,7 @@ void TestChart::followsSelectionAndGeneration()
     QCOMPARE(balance->at(0).x(), yearsOf(QStringLiteral("2010-06-01")));
     QVERIFY(!empty->isVisible());
 
-    f.select(0); // "First": its schedule is not generated either
+    f.choose(0); // "First": its schedule is not generated either
     QTRY_COMPARE(chart.windowTitle(), QStringLiteral("Schedule Chart – First"));
     QTRY_COMPARE(balance->count(), 0);
     QVERIFY(empty->isVisible());

@@ -248,8 +248,7 @@ QWidget *TestContrast::windowNamed(const QString &name) const
 
 void TestContrast::showPage(int page) const
 {
-    auto *pages = m_fixture->child<QTabWidget>("pgMort");
-    pages->setCurrentIndex(page);
+    m_fixture->showPage(page);
     QApplication::processEvents();
 }
 

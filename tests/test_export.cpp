@@ -98,7 +98,6 @@ public:
         button("btnGenerate")->click();
     }
 
-    void showPage(int page) { child<QTabWidget>("pgMort")->setCurrentIndex(page); }
     GroupedTableModel &view(int page) { return page == 1 ? window->tvAmort : window->tvPrepay; }
 
     // Exports the page's view through Ctrl+E, answering the save dialog with path.

@@ -17,24 +17,6 @@
 
 using namespace calvora;
 
-namespace {
-
-void clickPage(TfrmMain &window, int page)
-{
-    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("pgMort"))->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-} // namespace
-
 class TestFirstUse : public QObject
 {
     Q_OBJECT
@@ -56,16 +38,16 @@ void TestFirstUse::firstUse()
     QTest::mouseClick(frmSideBar->findChild<QAbstractButton *>(QStringLiteral("btnNew")), Qt::LeftButton);
     QCOMPARE(f.child<QLineEdit>("edtName")->text(), QStringLiteral("Loan 1"));
 
-    typeInto(f.child<QLineEdit>("edtName"), QStringLiteral("Our house"));
-    typeInto(f.child<QLineEdit>("edtInterestRate"), QStringLiteral("6"));
-    typeInto(f.child<QLineEdit>("edtTermInMonth"), QStringLiteral("360"));
-    typeInto(f.child<QLineEdit>("edtPrice"), QStringLiteral("100000"));
-    typeInto(f.child<QLineEdit>("edtDown"), QStringLiteral("0"));
+    f.type("edtName", QStringLiteral("Our house"));
+    f.type("edtInterestRate", QStringLiteral("6"));
+    f.type("edtTermInMonth", QStringLiteral("360"));
+    f.type("edtPrice", QStringLiteral("100000"));
+    f.type("edtDown", QStringLiteral("0"));
     QTest::mouseClick(f.button("btnCalculate"), Qt::LeftButton);
     QCOMPARE(f.child<QLineEdit>("edtMonthly")->text(), QStringLiteral("$599.55"));
 
     // January 2004 on the schedule page.
-    clickPage(window, 1);
+    f.clickPage(1);
     auto *month = f.child<QComboBox>("cbMonth");
     QTest::mouseClick(month, Qt::LeftButton);
     QTest::keyClick(month, Qt::Key_Escape);
@@ -86,8 +68,8 @@ void TestFirstUse::firstUse()
     QCOMPARE(window.tvAmort.footerText(window.amortColumns.payDate), QStringLiteral("P&I = $215,838.18"));
 
     // 100.00 prepaid every month.
-    clickPage(window, 3);
-    typeInto(f.child<QLineEdit>("edtPrepmt"), QStringLiteral("100"));
+    f.clickPage(3);
+    f.type("edtPrepmt", QStringLiteral("100"));
     QTest::mouseClick(f.button("btnReGenerate"), Qt::LeftButton);
     QCOMPARE(f.child<QLineEdit>("CvDBCurrencyEdit7")->text(), QStringLiteral("$39,900.24"));
     QTest::mouseClick(frmSideBar->findChild<QAbstractButton *>(QStringLiteral("btnSave")), Qt::LeftButton);

@@ -46,12 +46,6 @@ public:
         show();
     }
     QTabWidget *pages() const { return child<QTabWidget>("pgMort"); }
-    // Keys as a person presses them, to the control that has the focus.
-    void press(const QKeySequence &keys)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keySequence(target, keys);
-    }
     int stored(const QString &sql) const { return store.value(sql).toInt(); }
 };
 

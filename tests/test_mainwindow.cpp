@@ -345,11 +345,8 @@ void TestMainWindow::selectingAnotherMortgageStoresTheEdit()
     f.store.addMortgages({{1, QStringLiteral("First"), 2020, 1}, {2, QStringLiteral("Second"), 2020, 1}});
     TfrmMain &window = f.show();
     auto *name = f.child<DBEdit>("edtName");
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Home"));
-    auto *grid = f.child<platform::DBGrid>("dgMortgage");
-    grid->setCurrentIndex(grid->model()->index(1, 0));
+    f.typePending("edtName", QStringLiteral("Home"));
+    f.choose(1);
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(f.current("MortgageName"), QStringLiteral("Second"));
     QCOMPARE(name->text(), QStringLiteral("Second"));

@@ -47,59 +47,9 @@ public:
         choose(0);
     }
 
-    void choose(int row)
-    {
-        auto *grid = child<platform::DBGrid>("dgMortgage");
-        grid->setCurrentIndex(grid->model()->index(row, 0));
-    }
-    // Shortcuts of the main window work while it is the active window.
-    void activateMain()
-    {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("the main window did not become active");
-    }
-    // Keys as a person presses them, to the control that has the focus.
-    void press(const QKeySequence &keys)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keySequence(target, keys);
-    }
-    // Opens the Plan window by its shortcut on the main window.
-    TfrmPlan *openPlan()
-    {
-        activateMain();
-        press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-        auto *plan = window->findChild<TfrmPlan *>(QStringLiteral("frmPlan"));
-        if (plan)
-            QTest::qWaitForWindowExposed(plan);
-        return plan;
-    }
     template <class T> static T *in(TfrmPlan *plan, const char *name)
     {
         return plan->findChild<T *>(QString::fromLatin1(name));
-    }
-    // Fills the editor by keys: the kind by its combo, the amount typed, the
-    // month typed into its date edit as "MM/yyyy".
-    static void edit(TfrmPlan *plan, int kind, const QString &amount, const QString &month)
-    {
-        auto *kinds = in<QComboBox>(plan, "cmbKind");
-        kinds->setFocus();
-        while (kinds->currentIndex() != kind)
-            QTest::keyClick(kinds, kinds->currentIndex() < kind ? Qt::Key_Down : Qt::Key_Up);
-        auto *edit = in<QLineEdit>(plan, "edtAmount");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, amount);
-        if (!month.isEmpty()) {
-            auto *date = in<QDateEdit>(plan, "edtMonth");
-            date->setFocus();
-            date->setSelectedSection(QDateTimeEdit::MonthSection);
-            QTest::keyClicks(date, month.left(2));
-            date->setSelectedSection(QDateTimeEdit::YearSection);
-            QTest::keyClicks(date, month.mid(3));
-            QTest::keyClick(date, Qt::Key_Tab);
-        }
     }
     QStringList planRows() const
     {
@@ -147,10 +97,10 @@ private slots:
 
         // A lump sum of 10,000.00 in June 2010 with a recast, then a rate
         // change to 7 % from January 2015, each added by a click.
-        PlanFixture::edit(plan, 2, QStringLiteral("10000"), QStringLiteral("06/2010"));
+        PlanFixture::enterPlanEvent(plan, 2, QStringLiteral("10000"), QStringLiteral("06/2010"));
         PlanFixture::in<QComboBox>(plan, "cmbEffect")->setCurrentIndex(1);
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
-        PlanFixture::edit(plan, 3, QStringLiteral("7"), QStringLiteral("01/2015"));
+        PlanFixture::enterPlanEvent(plan, 3, QStringLiteral("7"), QStringLiteral("01/2015"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         QCOMPARE(f.errors, QStringList());
         QCOMPARE(f.count("tblPlanEvent"), 2);
@@ -215,9 +165,9 @@ private slots:
     {
         PlanFixture f;
         TfrmPlan *plan = f.openPlan();
-        PlanFixture::edit(plan, 0, QStringLiteral("200"), QStringLiteral("01/2006"));
+        PlanFixture::enterPlanEvent(plan, 0, QStringLiteral("200"), QStringLiteral("01/2006"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
-        PlanFixture::edit(plan, 2, QStringLiteral("5000"), QStringLiteral("03/2008"));
+        PlanFixture::enterPlanEvent(plan, 2, QStringLiteral("5000"), QStringLiteral("03/2008"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         auto *list = PlanFixture::in<QListWidget>(plan, "lstEvents");
         QCOMPARE(list->count(), 2);
@@ -225,7 +175,7 @@ private slots:
         list->setFocus();
         list->setCurrentRow(0);
         QCOMPARE(PlanFixture::in<QLineEdit>(plan, "edtAmount")->text(), QStringLiteral("200.00"));
-        PlanFixture::edit(plan, 0, QStringLiteral("300"), QString());
+        PlanFixture::enterPlanEvent(plan, 0, QStringLiteral("300"), QString());
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnChange"), Qt::LeftButton);
         QCOMPARE(f.store.value(QStringLiteral("SELECT Amount FROM tblPlanEvent WHERE Position=0")).toLongLong(),
                  3000000);
@@ -294,7 +244,7 @@ private slots:
         PlanFixture f;
         TfrmPlan *plan = f.openPlan();
         const QStringList before = f.store.dump();
-        PlanFixture::edit(plan, kind, typed, QStringLiteral("06/2010"));
+        PlanFixture::enterPlanEvent(plan, kind, typed, QStringLiteral("06/2010"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         QCOMPARE(f.errors.size(), 1);
         QVERIFY2(f.errors.front().contains(message), qPrintable(f.errors.front()));
@@ -330,7 +280,7 @@ private slots:
     {
         PlanFixture f;
         TfrmPlan *plan = f.openPlan();
-        PlanFixture::edit(plan, 1, QStringLiteral("1000"), QString());
+        PlanFixture::enterPlanEvent(plan, 1, QStringLiteral("1000"), QString());
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         const QString path = f.store.folder() + QStringLiteral("/plan.csv");
         platform::setNextSaveFileNames({path});
@@ -352,7 +302,7 @@ private slots:
     {
         PlanFixture f;
         TfrmPlan *plan = f.openPlan();
-        PlanFixture::edit(plan, 2, QStringLiteral("20000"), QStringLiteral("01/2008"));
+        PlanFixture::enterPlanEvent(plan, 2, QStringLiteral("20000"), QStringLiteral("01/2008"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnChart"), Qt::LeftButton);
         auto *chart = plan->findChild<TfrmChart *>(QStringLiteral("frmChart"));
@@ -375,7 +325,7 @@ private slots:
         QCOMPARE(plain, Currency::fromRaw(1000000000));
         QCOMPARE(planned, Currency::fromRaw(1000000000));
         // Another event: the chart draws the new plan.
-        PlanFixture::edit(plan, 2, QStringLiteral("20000"), QStringLiteral("01/2009"));
+        PlanFixture::enterPlanEvent(plan, 2, QStringLiteral("20000"), QStringLiteral("01/2009"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         QCOMPARE(chart->chartData().payoffIndex, *plan->planReport()->result.payoffMonth - 1);
         QVERIFY(chart->chartData().payoffIndex < firstPayoff);
@@ -386,7 +336,7 @@ private slots:
     {
         PlanFixture f;
         TfrmPlan *plan = f.openPlan();
-        PlanFixture::edit(plan, 0, QStringLiteral("50"), QStringLiteral("01/2005"));
+        PlanFixture::enterPlanEvent(plan, 0, QStringLiteral("50"), QStringLiteral("01/2005"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         // Another mortgage chosen in the main window: the plan follows.
         f.choose(1);

@@ -54,12 +54,6 @@ public:
         errors.clear();
     }
 
-    // Makes the mortgage at that row of the list current, as a click does.
-    void choose(int row)
-    {
-        auto *grid = child<platform::DBGrid>("dgMortgage");
-        grid->setCurrentIndex(grid->model()->index(row, 0));
-    }
     QLabel *line() const { return child<QLabel>("lblUndo"); }
     // The line as it reads.
     QString lineText() const { return QTextDocumentFragment::fromHtml(line()->text()).toPlainText(); }
@@ -71,14 +65,6 @@ public:
                                   "(SELECT count(*) FROM tblAmortization WHERE MortgageID=%1)")
                        .arg(id))
             .toLongLong();
-    }
-    // Types into an edit of the main window, leaving the text pending there.
-    void type(const char *edit, const QString &text)
-    {
-        auto *field = child<platform::DBEdit>(edit);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
     }
     // Clicks a word of the line, where a person sees it.
     void clickLine(const QString &word)
@@ -210,7 +196,7 @@ void TestUndo::changeAfterDeleteEndsTheOffer_data()
     QTest::addColumn<bool>("ends");
     // After Delete, "First" is current.
     QTest::newRow("Save") << Step([](UndoFixture &f) {
-        f.type("edtName", QStringLiteral("Renamed"));
+        f.typePending("edtName", QStringLiteral("Renamed"));
         f.button("btnSave")->click();
     }) << true;
     QTest::newRow("Add") << Step([](UndoFixture &f) { f.button("btnNew")->click(); }) << true;
@@ -337,11 +323,11 @@ void TestUndo::pendingChanges()
     TfrmMain &window = *f.window;
     const QStringList before = f.store.dump();
     if (typedIntoHouseA)
-        f.type("edtName", QStringLiteral("Typed into House A"));
+        f.typePending("edtName", QStringLiteral("Typed into House A"));
     f.button("btnDelete")->click();
     const QStringList afterDelete = f.store.dump();
     if (typedIntoFirst)
-        f.type("edtName", QStringLiteral("Typed into First"));
+        f.typePending("edtName", QStringLiteral("Typed into First"));
     // The menu's entry works from anywhere, the edit keeping the focus.
     window.undoDelete();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(QLatin1Char('\n'))));
@@ -355,7 +341,7 @@ void TestUndo::pendingChanges()
     QVERIFY(window.canRedo());
     if (!typedBeforeRedo)
         return;
-    f.type("edtName", QStringLiteral("Typed into House A"));
+    f.typePending("edtName", QStringLiteral("Typed into House A"));
     window.redoDelete();
     QCOMPARE(f.store.dump(), afterDelete);
     QCOMPARE(window.qMortgage.state(), Query::State::Browse);
