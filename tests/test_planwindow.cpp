@@ -256,12 +256,12 @@ private slots:
     {
         PlanFixture f;
         TfrmPlan *plan = f.openPlan();
-        PlanFixture::edit(plan, 0, QStringLiteral("200"), QStringLiteral("01/2006"));
+        PlanFixture::enterPlanEvent(plan, 0, QStringLiteral("200"), QStringLiteral("01/2006"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         // Another copy of the program changes the event's amount to 250.00.
         f.store.exec({QStringLiteral("UPDATE tblPlanEvent SET Amount=2500000")});
         const QStringList theirs = f.planRows();
-        PlanFixture::edit(plan, 2, QStringLiteral("5000"), QStringLiteral("03/2008"));
+        PlanFixture::enterPlanEvent(plan, 2, QStringLiteral("5000"), QStringLiteral("03/2008"));
         QTest::mouseClick(PlanFixture::in<QAbstractButton>(plan, "btnAdd"), Qt::LeftButton);
         QCOMPARE(f.errors.size(), 1);
         QVERIFY2(f.errors.front().contains(QStringLiteral("another program changed this mortgage's plan")),
