@@ -395,54 +395,116 @@ std::array<std::string, 7> rowTexts(const ScheduleRow &row, const RegionalSettin
             money(row.actualLeft)};
 }
 
+// Writes JSON by hand, so that keys keep the order they are written in:
+// objects and lists open and close around their members, each member after
+// the first separated by a comma; money with four decimals as a string.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(const RegionalSettings &settings) : m_settings(settings) {}
+
+    void key(const char *name)
+    {
+        separate();
+        m_out += '"';
+        m_out += name;
+        m_out += "\":";
+        m_afterKey = true;
+    }
+    void text(const char *name, const std::string &value)
+    {
+        key(name);
+        bare(std::string("\"") + value + '"');
+    }
+    void money(const char *name, Currency value) { text(name, formatFixed(value, 4, m_settings)); }
+    void number(const char *name, std::int64_t value)
+    {
+        key(name);
+        bare(std::to_string(value));
+    }
+    void boolean(const char *name, bool value)
+    {
+        key(name);
+        bare(value ? "true" : "false");
+    }
+    void null(const char *name)
+    {
+        key(name);
+        bare("null");
+    }
+    // A bare value in a list.
+    void bare(const std::string &raw)
+    {
+        separate();
+        m_out += raw;
+    }
+    template <class Fields> void object(Fields fields)
+    {
+        separate();
+        m_out += '{';
+        m_first = true;
+        fields();
+        m_out += '}';
+        m_first = false;
+    }
+    template <class Items> void list(const char *name, Items items)
+    {
+        key(name);
+        separate();
+        m_out += '[';
+        m_first = true;
+        items();
+        m_out += ']';
+        m_first = false;
+    }
+    std::string take() { return std::move(m_out) + "\n"; }
+
+private:
+    void separate()
+    {
+        if (m_afterKey)
+            m_afterKey = false;
+        else if (!m_first)
+            m_out += ',';
+        m_first = false;
+    }
+
+    const RegionalSettings &m_settings;
+    std::string m_out;
+    bool m_first = true;
+    bool m_afterKey = false;
+};
+
 std::string json(const PaymentResults &results, const Schedule *schedule, const RegionalSettings &settings)
 {
-    std::string out = "{";
-    auto key = [&out](const char *column) {
-        if (out.back() != '{')
-            out += ',';
-        out += '"';
-        out += column;
-        out += "\":";
-    };
-    auto text = [&](const char *column, const std::string &value) {
-        key(column);
-        out += '"' + value + '"';
-    };
-    auto money = [&](const char *column, Currency value) { text(column, formatFixed(value, 4, settings)); };
-    auto number = [&](const char *column, std::int32_t value) {
-        key(column);
-        out += std::to_string(value);
-    };
-    money("MonthlyPayment", results.monthlyPayment);
-    money("TotalPayment", results.totalPayment);
-    money("TotalInterest", results.totalInterest);
-    money("BiweeklyPayment", results.biweeklyPayment);
-    number("BiweeklyTerm", results.biweeklyTerm);
-    money("BiweeklyTotal", results.biweeklyTotal);
-    money("BiweeklyTotalInterest", results.biweeklyTotalInterest);
-    money("BiweeklyInterestSaved", results.biweeklyInterestSaved);
-    if (schedule) {
-        money("ActualMonthly", schedule->results.actualMonthly);
-        number("ActualTerm", schedule->results.actualTerm);
-        money("ActualTotal", schedule->results.actualTotal);
-        money("ActualTotalInterest", schedule->results.actualTotalInterest);
-        money("InterestSaved", schedule->results.interestSaved);
-        key("rows");
-        out += '[';
-        for (const ScheduleRow &row : schedule->rows) {
-            if (out.back() != '[')
-                out += ',';
-            out += '{';
-            const std::array<std::string, 7> texts = rowTexts(row, settings);
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                text(RowColumns[i], texts[i]);
-            out += '}';
-        }
-        out += ']';
-    }
-    out += "}\n";
-    return out;
+    JsonWriter out(settings);
+    out.object([&] {
+        out.money("MonthlyPayment", results.monthlyPayment);
+        out.money("TotalPayment", results.totalPayment);
+        out.money("TotalInterest", results.totalInterest);
+        out.money("BiweeklyPayment", results.biweeklyPayment);
+        out.number("BiweeklyTerm", results.biweeklyTerm);
+        out.money("BiweeklyTotal", results.biweeklyTotal);
+        out.money("BiweeklyTotalInterest", results.biweeklyTotalInterest);
+        out.money("BiweeklyInterestSaved", results.biweeklyInterestSaved);
+        if (!schedule)
+            return;
+        out.money("ActualMonthly", schedule->results.actualMonthly);
+        out.number("ActualTerm", schedule->results.actualTerm);
+        out.money("ActualTotal", schedule->results.actualTotal);
+        out.money("ActualTotalInterest", schedule->results.actualTotalInterest);
+        out.money("InterestSaved", schedule->results.interestSaved);
+        out.list("rows", [&] {
+            for (const ScheduleRow &row : schedule->rows) {
+                out.object([&] {
+                    const std::array<std::string, 7> texts = rowTexts(row, settings);
+                    for (std::size_t i = 0; i < texts.size(); ++i)
+                        out.text(RowColumns[i], texts[i]);
+                });
+            }
+        });
+    });
+    return out.take();
 }
 
 std::string csv(const Schedule &schedule, const RegionalSettings &settings)
@@ -740,99 +802,73 @@ struct PlanTarget
 std::string planJson(const PlanInputs &inputs, const PlanResult &plan,
                      const std::optional<PlanTarget> &target, const RegionalSettings &settings)
 {
-    std::string out = "{";
-    auto key = [&out](const char *name) {
-        if (out.back() != '{' && out.back() != '[')
-            out += ',';
-        out += '"';
-        out += name;
-        out += "\":";
-    };
-    auto text = [&](const char *name, const std::string &value) {
-        key(name);
-        out += '"' + value + '"';
-    };
-    auto money = [&](const char *name, Currency value) { text(name, formatFixed(value, 4, settings)); };
-    auto number = [&](const char *name, std::int64_t value) {
-        key(name);
-        out += std::to_string(value);
-    };
+    JsonWriter out(settings);
     auto month = [&](const char *name, std::optional<std::int32_t> k) {
-        if (k) {
-            text(name, planMonthText(inputs, *k));
-        } else {
-            key(name);
-            out += "null";
+        if (k)
+            out.text(name, planMonthText(inputs, *k));
+        else
+            out.null(name);
+    };
+    out.object([&] {
+        out.money("MonthlyPayment", plan.monthlyPayment);
+        month("PayoffMonth", plan.payoffMonth);
+        out.number("Months", plan.months);
+        out.money("TotalInterest", plan.totalInterest);
+        out.money("TotalExtra", plan.totalExtra);
+        out.money("TotalPaid", plan.totalPaid);
+        out.money("BaselineTotalInterest", plan.baselineTotalInterest);
+        out.number("BaselineMonths", plan.baselineMonths);
+        out.money("InterestSaved", plan.interestSaved);
+        out.number("MonthsSaved", plan.monthsSaved);
+        out.list("Payments", [&] {
+            for (const PlanPayment &payment : plan.payments) {
+                out.object([&] {
+                    month("from", payment.fromMonth);
+                    out.money("amount", payment.amount);
+                });
+            }
+        });
+        out.list("NotApplied", [&] {
+            for (const std::int32_t index : plan.notApplied)
+                out.bare(std::to_string(index));
+        });
+        if (target) {
+            out.key("Target");
+            out.object([&] {
+                month("month", target->month);
+                out.money("extra", target->extra);
+                month("payoffMonth", target->payoffMonth);
+            });
         }
-    };
-    auto list = [&](const char *name, auto begin, auto end, auto item) {
-        key(name);
-        out += '[';
-        for (auto it = begin; it != end; ++it) {
-            if (out.back() != '[')
-                out += ',';
-            item(*it);
-        }
-        out += ']';
-    };
-    auto object = [&](auto fields) {
-        out += '{';
-        fields();
-        out += '}';
-    };
-
-    money("MonthlyPayment", plan.monthlyPayment);
-    month("PayoffMonth", plan.payoffMonth);
-    number("Months", plan.months);
-    money("TotalInterest", plan.totalInterest);
-    money("TotalExtra", plan.totalExtra);
-    money("TotalPaid", plan.totalPaid);
-    money("BaselineTotalInterest", plan.baselineTotalInterest);
-    number("BaselineMonths", plan.baselineMonths);
-    money("InterestSaved", plan.interestSaved);
-    number("MonthsSaved", plan.monthsSaved);
-    list("Payments", plan.payments.begin(), plan.payments.end(), [&](const PlanPayment &payment) {
-        object([&] {
-            month("from", payment.fromMonth);
-            money("amount", payment.amount);
+        const std::vector<PlanYear> years = CalendarYearStatement(plan);
+        out.list("Years", [&] {
+            for (const PlanYear &year : years) {
+                out.object([&] {
+                    out.number("year", year.year);
+                    out.money("interest", year.interest);
+                    out.money("principal", year.principal);
+                    out.money("extra", year.extra);
+                    out.money("paid", year.paid);
+                    out.money("balance", year.balance);
+                });
+            }
+        });
+        out.list("rows", [&] {
+            for (const PlanRow &row : plan.rows) {
+                out.object([&] {
+                    out.text("PayDate", toIsoDate(row.payDate));
+                    out.text("Rate", shortestText(row.rate));
+                    out.money("Payment", row.interest + row.principal);
+                    out.money("Interest", row.interest);
+                    out.money("Principal", row.principal);
+                    out.money("Extra", row.extra);
+                    out.money("Balance", row.balance);
+                    out.boolean("NegativeAmortization", row.negativeAmortization);
+                });
+            }
         });
     });
-    list("NotApplied", plan.notApplied.begin(), plan.notApplied.end(),
-         [&](std::int32_t index) { out += std::to_string(index); });
-    if (target) {
-        key("Target");
-        object([&] {
-            month("month", target->month);
-            money("extra", target->extra);
-            month("payoffMonth", target->payoffMonth);
-        });
-    }
-    const std::vector<PlanYear> years = CalendarYearStatement(plan);
-    list("Years", years.begin(), years.end(), [&](const PlanYear &year) {
-        object([&] {
-            number("year", year.year);
-            money("interest", year.interest);
-            money("principal", year.principal);
-            money("extra", year.extra);
-            money("paid", year.paid);
-            money("balance", year.balance);
-        });
-    });
-    list("rows", plan.rows.begin(), plan.rows.end(), [&](const PlanRow &row) {
-        object([&] {
-            text("PayDate", toIsoDate(row.payDate));
-            text("Rate", shortestText(row.rate));
-            money("Payment", row.interest + row.principal);
-            money("Interest", row.interest);
-            money("Principal", row.principal);
-            money("Extra", row.extra);
-            money("Balance", row.balance);
-            key("NegativeAmortization");
-            out += row.negativeAmortization ? "true" : "false";
-        });
-    });
-    out += "}\n";
-    return out;
+    return out.take();
 }
 
 // Reads the plan's JSON from the file (standard input for "-"), computes
