@@ -336,6 +336,11 @@ void TfrmPlan::compute()
 {
     m_report.reset();
     m_problem = m_mortgage.problem;
+    const ScheduleInputs &given = m_mortgage.inputs;
+    if (m_problem.isEmpty() && m_mortgage.id >= 0 &&
+        (given.loanAmount <= Currency() || !(given.interestRate > 0) || given.termInMonth <= 0))
+        m_problem = QStringLiteral("The plan needs a loan amount, an interest rate and a term above 0: enter them "
+                                   "on the Monthly Payment page.");
     if (m_problem.isEmpty()) {
         try {
             std::vector<int> listIndex;

@@ -345,7 +345,8 @@ private slots:
         QVERIFY(PlanFixture::in<QLabel>(plan, "lblMortgage")->text().startsWith(QStringLiteral("Plan for \"House B\"")));
         f.choose(0);
         QTRY_COMPARE(PlanFixture::in<QListWidget>(plan, "lstEvents")->count(), 1);
-        // A new mortgage (stored at once) starts with no plan.
+        // A new mortgage (stored at once) starts with no plan, and says what
+        // a plan needs.
         plan->close();
         f.activateMain();
         f.press(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -353,6 +354,10 @@ private slots:
         plan = f.openPlan();
         QVERIFY(plan->mortgageId() > 2);
         QCOMPARE(PlanFixture::in<QListWidget>(plan, "lstEvents")->count(), 0);
+        QVERIFY(!plan->planReport());
+        QCOMPARE(PlanFixture::in<QLabel>(plan, "lblProblem")->text(),
+                 QStringLiteral("The plan needs a loan amount, an interest rate and a term above 0: enter them on "
+                                "the Monthly Payment page."));
         QCOMPARE(f.errors, QStringList());
     }
 };
