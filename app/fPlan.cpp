@@ -8,6 +8,8 @@
 #include "FormSupport.h"
 #include "ScheduleChart.h"
 #include "PlanPrint.h"
+#include "QtText.h"
+#include "ScheduleBasis.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,8 +42,6 @@ using calvora::store::StoredPlan;
 using calvora::store::StoredPlanEvent;
 
 namespace {
-
-QString text(const std::string &value) { return QString::fromStdString(value); }
 
 // A grid of the window: small type, no editing, the designed row height.
 template <typename Grid> void setUpGrid(Grid *grid)
@@ -116,7 +116,7 @@ TfrmPlan::TfrmPlan(store::Connection &connection, const RegionalSettings &settin
     cmbCalendarMonth = new QComboBox(this);
     cmbCalendarMonth->setObjectName(QStringLiteral("cmbCalendarMonth"));
     for (int m = 1; m <= 12; ++m)
-        cmbCalendarMonth->addItem(text(formatDate("mmmm", encodeDate(2000, m, 1), m_settings)));
+        cmbCalendarMonth->addItem(qt(formatDate("mmmm", encodeDate(2000, m, 1), m_settings)));
     spnFromYear = new QSpinBox(this);
     spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
     spnFromYear->setRange(1, 9999);
@@ -367,15 +367,14 @@ void TfrmPlan::compute()
         QString facts = QStringLiteral("Plan for \"%1\"").arg(name);
         if (m_mortgage.problem.isEmpty()) {
             facts += QStringLiteral(": %1 at %2 over %3 months from %4")
-                         .arg(text(formatMoney(in.loanAmount, m_settings)),
-                              text(formatFloat("0.######", static_cast<long double>(in.interestRate), m_settings)) +
-                                  QStringLiteral(" %"),
+                         .arg(qt(formatMoney(in.loanAmount, m_settings)),
+                              report::RateText(in.interestRate, m_settings),
                               QString::number(in.termInMonth),
                               in.startYear > 0 && in.startMonth > 0 && in.startMonth <= 12
-                                  ? text(formatDate("mmm yyyy", encodeDate(in.startYear, in.startMonth, 1), m_settings))
+                                  ? qt(formatDate("mmm yyyy", encodeDate(in.startYear, in.startMonth, 1), m_settings))
                                   : QStringLiteral("?"));
             if (in.prepayment != Currency())
-                facts += QStringLiteral(", with %1 extra each month").arg(text(formatMoney(in.prepayment, m_settings)));
+                facts += QStringLiteral(", with %1 extra each month").arg(qt(formatMoney(in.prepayment, m_settings)));
         }
         lblMortgage->setText(facts + QLatin1Char('.'));
     }
@@ -510,7 +509,7 @@ void TfrmPlan::fillYears()
         const Currency figures[] = {year.interest, year.principal, year.extra, year.paid, year.balance};
         grdYears->setItem(r, 0, new QTableWidgetItem(QString::number(year.year)));
         for (int c = 0; c < 5; ++c) {
-            auto *item = new QTableWidgetItem(text(formatMoney(figures[c], m_settings)));
+            auto *item = new QTableWidgetItem(qt(formatMoney(figures[c], m_settings)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grdYears->setItem(r, c + 1, item);
         }
@@ -571,9 +570,9 @@ void TfrmPlan::showInEditor(const StoredPlanEvent &event)
     using Kind = StoredPlanEvent::Kind;
     cmbKind->setCurrentIndex(int(event.kind));
     if (event.kind == Kind::Rate)
-        edtAmount->setText(text(formatFloat("0.######", static_cast<long double>(event.rate), m_settings)));
+        edtAmount->setText(qt(formatFloat("0.######", static_cast<long double>(event.rate), m_settings)));
     else
-        edtAmount->setText(text(formatFixed(event.amount, 2, m_settings)));
+        edtAmount->setText(qt(formatFixed(event.amount, 2, m_settings)));
     switch (event.kind) {
     case Kind::Monthly:
         setMonth(*edtMonth, event.from);

@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -807,6 +808,13 @@ ParseResult parseInteger(std::string_view text, std::int64_t &result)
         return ParseResult::OutOfRange;
     result = signedCount(magnitude, negative);
     return ParseResult::Ok;
+}
+
+std::string formatShortestFixed(double value)
+{
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return std::string(text, result.ptr);
 }
 
 } // namespace calvora

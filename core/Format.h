@@ -46,6 +46,10 @@ std::string formatFloat(std::string_view pattern, Currency value, const Regional
 // a German locale gives "P = 1.234,50 €". A "$" in quotes stays a "$".
 std::string formatMoneyPattern(std::string_view pattern, Currency value, const RegionalSettings &settings);
 
+// The shortest decimal text without an exponent that reads back as the
+// same double, "." as decimal point ("6.5", "300000").
+std::string formatShortestFixed(double value);
+
 // A date pattern: "d", "dd", "m", "mm", "mmm" (short month name), "yy",
 // "yyyy"; quoted texts and other characters literal. "mmm yyyy" gives "Jan 2025".
 std::string formatDate(std::string_view pattern, DateTime date, const RegionalSettings &settings);

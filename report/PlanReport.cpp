@@ -3,6 +3,8 @@
 #include "CsvWriter.h"
 #include "DateTime.h"
 #include "Format.h"
+#include "QtText.h"
+#include "ScheduleBasis.h"
 
 #include <QStringList>
 
@@ -13,18 +15,11 @@ namespace calvora::report {
 
 namespace {
 
-QString text(const std::string &value) { return QString::fromStdString(value); }
-
-QString money(Currency amount, const RegionalSettings &settings) { return text(formatMoney(amount, settings)); }
+QString money(Currency amount, const RegionalSettings &settings) { return qt(formatMoney(amount, settings)); }
 
 QString count(std::int64_t value, const RegionalSettings &settings)
 {
-    return text(formatFloat(",0;-,0", static_cast<long double>(value), settings));
-}
-
-QString rateText(double rate, const RegionalSettings &settings)
-{
-    return text(formatFloat("0.######", static_cast<long double>(rate), settings)) + QStringLiteral(" %");
+    return qt(formatFloat(",0;-,0", static_cast<long double>(value), settings));
 }
 
 // The figure of a shown row in a money column; none where it has none.
@@ -135,7 +130,7 @@ QString PlanEventText(const store::StoredPlanEvent &event, const RegionalSetting
         return QStringLiteral("%1 that cannot be read (%2); it is left out of the plan")
             .arg(QString::fromLatin1(kinds[int(event.kind)]), event.foreignValues.join(QStringLiteral("; ")));
     auto month = [&settings](const store::PlanMonth &m) {
-        return text(formatDate("mmm yyyy", encodeDate(m.year, m.month, 1), settings));
+        return qt(formatDate("mmm yyyy", encodeDate(m.year, m.month, 1), settings));
     };
     switch (event.kind) {
     case Kind::Monthly:
@@ -145,7 +140,7 @@ QString PlanEventText(const store::StoredPlanEvent &event, const RegionalSetting
     case Kind::Yearly:
         return QStringLiteral("Yearly extra %1 each %2, %3 to %4")
             .arg(money(event.amount, settings),
-                 text(formatDate("mmm", encodeDate(2000, event.calendarMonth, 1), settings)),
+                 qt(formatDate("mmm", encodeDate(2000, event.calendarMonth, 1), settings)),
                  QString::number(event.fromYear),
                  event.toYear ? QString::number(*event.toYear) : QStringLiteral("the end"));
     case Kind::Once:
@@ -155,7 +150,7 @@ QString PlanEventText(const store::StoredPlanEvent &event, const RegionalSetting
                                                                        : QStringLiteral("a shorter term"));
     case Kind::Rate:
         return QStringLiteral("Rate %1 from %2, %3")
-            .arg(rateText(event.rate, settings), month(event.at),
+            .arg(RateText(event.rate, settings), month(event.at),
                  event.mode == store::StoredPlanEvent::Mode::Keep ? QStringLiteral("payment kept")
                                                                  : QStringLiteral("a new payment"));
     }
@@ -220,7 +215,7 @@ std::vector<PlanShownRow> PlanShownRows(const PlanReport &report)
 QString PlanMonthText(const PlanInputs &inputs, std::int32_t month, const RegionalSettings &settings)
 {
     const DateTime first = encodeDate(inputs.startYear, inputs.startMonth, 1);
-    return text(formatDate("mmm yyyy", incMonth(first, month - 1), settings));
+    return qt(formatDate("mmm yyyy", incMonth(first, month - 1), settings));
 }
 
 QString PlanYearText(const PlanReport &report, int year, const RegionalSettings &settings)
@@ -243,7 +238,7 @@ QString PlanCellText(const PlanReport &report, const PlanShownRow &row, PlanColu
         if (column == PlanColumn::Month)
             return PlanMonthText(report.inputs, month.month, settings);
         if (column == PlanColumn::Rate)
-            return rateText(month.rate, settings);
+            return RateText(month.rate, settings);
         break;
     }
     case PlanShownRow::Kind::YearTotal:
@@ -316,7 +311,7 @@ QString PlanPrintHtml(const PlanReport &report, const QString &mortgageName, con
     html += QStringLiteral("<h2>Plan for %1</h2>")
                 .arg((mortgageName.isEmpty() ? QStringLiteral("the mortgage") : mortgageName).toHtmlEscaped());
     html += QStringLiteral("<p>%1 at %2 over %3 months from %4")
-                .arg(money(in.loanAmount, settings), rateText(in.interestRate, settings),
+                .arg(money(in.loanAmount, settings), RateText(in.interestRate, settings),
                      count(in.termInMonth, settings), PlanMonthText(in, 1, settings));
     if (in.prepayment != Currency())
         html += QStringLiteral(", with %1 extra each month").arg(money(in.prepayment, settings));
@@ -418,13 +413,6 @@ ScheduleChartData PlanChartData(const PlanReport &report)
     return data;
 }
 
-QString ShortestNumberText(double value)
-{
-    char buffer[64];
-    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return QString::fromLatin1(buffer, int(written.ptr - buffer));
-}
-
 QByteArray PlanCsv(const PlanReport &report, const RegionalSettings &settings)
 {
     CsvWriter csv;
@@ -442,7 +430,7 @@ QByteArray PlanCsv(const PlanReport &report, const RegionalSettings &settings)
         }
         csv.text(PlanCellText(report, row, PlanColumn::Month, settings));
         if (row.kind == PlanShownRow::Kind::Month)
-            csv.plain(ShortestNumberText(report.result.rows[std::size_t(row.month)].rate).toLatin1());
+            csv.plain(QByteArray::fromStdString(formatShortestFixed(report.result.rows[std::size_t(row.month)].rate)));
         else
             csv.empty();
         for (int c = int(PlanColumn::Payment); c < PlanColumnCount; ++c)

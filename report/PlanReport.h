@@ -127,8 +127,4 @@ QString PlanPrintHtml(const PlanReport &report, const QString &mortgageName, con
 // the extras) and interest both ways, the plan's payoff month.
 ScheduleChartData PlanChartData(const PlanReport &report);
 
-// The shortest decimal text without an exponent that reads back as the
-// value ("6.5").
-QString ShortestNumberText(double value);
-
 } // namespace calvora::report

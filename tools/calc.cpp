@@ -533,16 +533,6 @@ struct PlanProblem
     std::string message;
 };
 
-// The shortest decimal text without an exponent that reads back as the value
-// ("6.5", "300000").
-std::string shortestText(double value)
-{
-    char text[64];
-    const std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    return std::string(text, result.ptr);
-}
-
 // What a JSON value holds as the text an option would have: a string as it
 // is, a number as the shortest text that reads back as it.
 bool valueText(const QJsonValue &value, std::string &text)
@@ -550,7 +540,7 @@ bool valueText(const QJsonValue &value, std::string &text)
     if (value.isString())
         text = value.toString().toStdString();
     else if (value.isDouble())
-        text = shortestText(value.toDouble());
+        text = formatShortestFixed(value.toDouble());
     else
         return false;
     return true;
@@ -720,7 +710,7 @@ public:
                 !rate(key("rate"), named("rate"), event.rate))
                 return false;
             if (!(event.rate > 0) || event.rate > 100)
-                return fail(ExitUsage, named("rate") + " '" + shortestText(event.rate) +
+                return fail(ExitUsage, named("rate") + " '" + formatShortestFixed(event.rate) +
                                            "' is not above 0 and at most 100");
             if (!month(key("at"), named("at"), y, m))
                 return false;
@@ -857,7 +847,7 @@ std::string planJson(const PlanInputs &inputs, const PlanResult &plan,
             for (const PlanRow &row : plan.rows) {
                 out.object([&] {
                     out.text("PayDate", toIsoDate(row.payDate));
-                    out.text("Rate", shortestText(row.rate));
+                    out.text("Rate", formatShortestFixed(row.rate));
                     out.money("Payment", row.interest + row.principal);
                     out.money("Interest", row.interest);
                     out.money("Principal", row.principal);
