@@ -4,6 +4,7 @@
 // under each schedule; and the entry points (menus, shortcuts, tool buttons).
 
 #include "GroupedTableView.h"
+#include "CsvReader.h"
 #include "MainWindowFixture.h"
 #include "SchedulePrint.h"
 #include "ScratchSchedule.h"
@@ -29,53 +30,6 @@ namespace {
 const QString WorkedExample = QStringLiteral(
     "UPDATE tblMortgage SET HouseAmount=1000000000, DownPayment=0, LoanAmount=1000000000, InterestRate=6, "
     "TermInMonth=360, MonthlyPayment=5995505, TotalPayment=2158381800, TotalInterest=1158381800");
-
-// A CSV text read as a spreadsheet reads it: quoted fields may hold commas,
-// quotes (doubled) and line ends. Fails the test on a malformed text.
-QList<QStringList> readCsv(const QByteArray &bytes)
-{
-    QList<QStringList> rows;
-    if (!bytes.startsWith("\xEF\xBB\xBF")) {
-        qWarning("no byte order mark");
-        return rows;
-    }
-    const QString text = QString::fromUtf8(bytes.mid(3));
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            row << field;
-            field.clear();
-            rows << row;
-            row.clear();
-            ++i;
-        } else if (c == u'\n' || c == u'\r') {
-            qWarning("a line end that is not CRLF");
-            return {};
-        } else {
-            field += c;
-        }
-    }
-    if (!row.isEmpty() || !field.isEmpty())
-        qWarning("the last line has no line end");
-    return rows;
-}
 
 // A plain figure with four decimals as ten-thousandths ("-12.3400" → -123400).
 qint64 tenThousandths(const QString &figure, bool *ok)

@@ -2,6 +2,7 @@
 // into the engine's months, the shown rows grouped by calendar year, the CSV
 // read back and added up, the event texts.
 
+#include "CsvReader.h"
 #include "PlanReport.h"
 
 #include <QList>
@@ -86,35 +87,6 @@ StoredPlan everyKind()
     plan.events.insert(plan.events.begin() + 1, foreign);
     plan.target = PlanMonth{2045, 12};
     return plan;
-}
-
-// A CSV line's fields, quoted ones unquoted.
-QStringList fields(const QByteArray &line)
-{
-    QStringList out;
-    QString field;
-    bool quoted = false;
-    const QString text = QString::fromUtf8(line);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
-                field += text[++i];
-            else if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                field += c;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            out << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    out << field;
-    return out;
 }
 
 } // namespace
@@ -208,17 +180,14 @@ private slots:
         const QByteArray csv = report::PlanCsv(made, RegionalSettings::usEnglish());
         QVERIFY(csv.startsWith("\xEF\xBB\xBFRow,Month,Rate,Payment,Interest,Principal,Extra,Paid,Balance,"
                                "Negative amortization\r\n"));
-        QList<QByteArray> lines = csv.mid(3).split('\n');
-        QCOMPARE(lines.takeLast(), QByteArray());
+        QList<QStringList> lines = readCsv(csv);
+        QVERIFY(!lines.isEmpty());
         lines.removeFirst();
         // Sums of the month rows, and of the year totals, in ten-thousandths.
         qint64 monthSums[4] = {}, yearSums[4] = {};
         int monthRows = 0;
         QByteArray lastBalance;
-        for (QByteArray line : lines) {
-            QVERIFY(line.endsWith('\r'));
-            line.chop(1);
-            const QStringList f = fields(line);
+        for (const QStringList &f : lines) {
             QCOMPARE(f.size(), 10);
             auto raw = [](const QString &figure) {
                 return Currency::fromRaw(QString(figure).remove(QLatin1Char('.')).toLongLong()).raw();
