@@ -450,10 +450,17 @@ void TfrmPlan::fillSchedule()
     QList<QTreeWidgetItem *> top;
     QTreeWidgetItem *year = nullptr;
     const QColor negative(0xA0, 0x00, 0x00);
+    // The longest text of each column among the months and totals (a
+    // year's spanned row aside): with figures of even width, the widest.
+    QStringList longest(report::PlanColumnCount);
     for (const PlanShownRow &row : report::PlanShownRows(*m_report)) {
         auto *item = new QTreeWidgetItem;
-        for (int c = 0; c < report::PlanColumnCount; ++c)
-            item->setText(c, report::PlanCellText(*m_report, row, PlanColumn(c), m_settings));
+        for (int c = 0; c < report::PlanColumnCount; ++c) {
+            const QString text = report::PlanCellText(*m_report, row, PlanColumn(c), m_settings);
+            if (row.kind != PlanShownRow::Kind::Year && text.size() > longest[c].size())
+                longest[c] = text;
+            item->setText(c, text);
+        }
         for (int c = int(PlanColumn::Payment); c < report::PlanColumnCount; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         switch (row.kind) {
@@ -488,14 +495,22 @@ void TfrmPlan::fillSchedule()
     grdPlan->addTopLevelItems(top);
     for (QTreeWidgetItem *item : top)
         item->setFirstColumnSpanned(item->childCount() > 0);
-    // Every month measured, not only those of open years: the columns fit
-    // whichever year is opened later.
-    grdPlan->expandAll();
-    grdPlan->header()->resizeSections(QHeaderView::ResizeToContents);
-    grdPlan->setColumnWidth(0, std::max(grdPlan->columnWidth(0), 90));
-    grdPlan->collapseAll();
-    if (!top.isEmpty())
+    // The columns fit whichever year is opened later: measured over the
+    // shown rows and, in bold as the totals are, a row of each column's
+    // longest text, which goes again (measuring every month of a long plan
+    // would take a noticeable moment at every change).
+    if (!top.isEmpty()) {
         top.front()->setExpanded(true);
+        auto *probe = new QTreeWidgetItem(longest);
+        QFont bold = probe->font(0);
+        bold.setBold(true);
+        for (int c = 0; c < report::PlanColumnCount; ++c)
+            probe->setFont(c, bold);
+        top.front()->addChild(probe);
+        grdPlan->header()->resizeSections(QHeaderView::ResizeToContents);
+        delete probe;
+    }
+    grdPlan->setColumnWidth(0, std::max(grdPlan->columnWidth(0), 90));
 }
 
 void TfrmPlan::fillYears()
