@@ -51,6 +51,8 @@ template <typename Grid> void setUpGrid(Grid *grid)
     grid->setFont(font);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setAlternatingRowColors(true);
+    // Tab leaves the grid for the next control; the arrows walk it.
+    grid->setTabKeyNavigation(false);
     grid->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 template <> void setUpGrid(QTableWidget *grid)
@@ -60,6 +62,7 @@ template <> void setUpGrid(QTableWidget *grid)
     grid->setFont(font);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setAlternatingRowColors(true);
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -332,6 +332,29 @@ private slots:
         QCOMPARE(f.errors, QStringList());
     }
 
+    void tabWalksEveryControl()
+    {
+        // Tab from the event list reaches every control of the window in
+        // order, the grids included, and comes back: none keeps it.
+        PlanFixture f;
+        TfrmPlan *plan = f.openPlan();
+        QWidget *list = PlanFixture::in<QWidget>(plan, "lstEvents");
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QStringList reached;
+        int presses = 0;
+        do {
+            QWidget *focus = QApplication::focusWidget();
+            if (reached.isEmpty() || reached.last() != focus->objectName())
+                reached << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        } while (QApplication::focusWidget() != list && ++presses < 60);
+        for (const char *name : {"cmbKind", "edtAmount", "edtMonth", "btnAdd", "chkTarget", "edtTarget", "grdResults",
+                                 "qt_tabwidget_tabbar", "grdPlan", "btnExport", "btnPrint", "btnChart", "btnClose"})
+            QVERIFY2(reached.contains(QString::fromLatin1(name)), qPrintable(reached.join(u' ')));
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+
     void followsTheSelection()
     {
         PlanFixture f;
